@@ -1,0 +1,29 @@
+#include "app/korvel_error.h"
+
+#include "app/app_texts.h"
+#include "platform/dialogs.h"
+
+QString DefaultErrorText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowDefaultErrorBox(Dialogs& dialogs, QWidget* owner, const QString& message)
+{
+    dialogs.messageBox(owner, AppTexts::ApplicationTitle, DefaultErrorText(message), MsgIcon::Error);
+}
+
+bool RunGuarded(Dialogs& dialogs, QWidget* owner, const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const KorvelError& error) {
+        ShowDefaultErrorBox(dialogs, owner, error.message());
+    } catch (const std::exception& error) {
+        ShowDefaultErrorBox(dialogs, owner, QString::fromUtf8(error.what()));
+    }
+    return false;
+}

@@ -1,0 +1,126 @@
+#include "app/main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/app_texts.h"
+#include "app/korvel_error.h"
+#include "platform/pause.h"
+#include "platform/system_info.h"
+#include "platform/version_data.h"
+#include "settings/profile_file.h"
+
+TMainForm::TMainForm(const Desktop& desktop, QWidget* parent)
+    // A tool window: the agent never has a task-bar button of its own, and the
+    // settings window has no title-bar buttons.
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      desktop_(desktop),
+      settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage))
+{
+    CreateSettingsControls();
+    CreateTimers();
+    CreateTrayIcon();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateTimers()
+{
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded(*desktop_.dialogs, this, [this] { Timer1Timer(); }); });
+    ActiveChkTimer = new QTimer(this);
+    ActiveChkTimer->setObjectName(QStringLiteral("ActiveChkTimer"));
+    ActiveChkTimer->setInterval(3000);
+    SoundTimer = new QTimer(this);
+    SoundTimer->setObjectName(QStringLiteral("SoundTimer"));
+    SoundTimer->setInterval(1000);
+}
+
+void TMainForm::FormCreate()
+{
+    const OsVersion version = desktop_.system->osVersion();
+    OsMajorVersion = version.major;
+    OsMinorVersion = version.minor;
+
+    CreateUserInfo();
+    ClearKeptLists();
+    LoadSettings();
+    setWindowTitle(GetVersionValue(QStringLiteral("FileDescription")));
+    SetTrayMouseEnabled(false);
+    SetTrayCycling(false);
+    SoundEnablerClick();
+    WarnUnreachable = true;
+    AutoAwayActive = false;
+    desktop_.pause->sleep(500);
+    if (const auto user = desktop_.system->userName()) {
+        // Besides the Windows account of that name, the system's own
+        // administrator may register the web server's credentials.
+        AuthUserBtn->setVisible(user->toUpper() == AppTexts::AdministratorName
+                                || desktop_.system->userIsAdministrator());
+    }
+    ConfigureServiceClient();
+    StartupLoginDecision();
+    SetTrayMouseEnabled(true);
+}
+
+void TMainForm::END1Click()
+{
+    Timer1->stop();
+    ExitRequested = true;
+    close();
+}
+
+void TMainForm::WMEndSession()
+{
+    // The session goes away whatever the user would answer: close without the
+    // close-query check.
+    endSessionForced_ = true;
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!ExitRequested && !endSessionForced_) {
+        hide(); // closing the settings window only hides it
+        event->ignore();
+        return;
+    }
+    if (closed_ || FormClose()) {
+        event->accept();
+        QCoreApplication::quit();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TMainForm::FormClose()
+{
+    Timer1->stop();
+    SoundTimer->stop();
+    ActiveChkTimer->stop();
+
+    // The away report may fail with the server down; the user's settings are
+    // saved all the same, since losing them on every such exit helps no one.
+    try {
+        ExitReport();
+    } catch (const KorvelError&) {
+    }
+
+    const bool saved = RunGuarded(*desktop_.dialogs, this, [this] {
+        CloseStickyNotes();
+        ClearKeptLists();
+        SaveSettings();
+    });
+    if (!saved) {
+        // The exit command can be given again; until then the agent runs on.
+        ExitRequested = false;
+        endSessionForced_ = false;
+        return false;
+    }
+    closed_ = true;
+    return true;
+}

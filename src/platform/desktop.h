@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+class CodePage;
+class Dialogs;
+class Pause;
+class SystemInfo;
+
+// The desktop facilities the agent uses, handed to the main window when it is
+// created: the real ones in the program, test doubles in the tests.
+struct Desktop {
+    Dialogs* dialogs = nullptr;
+    Pause* pause = nullptr;
+    const SystemInfo* system = nullptr;
+    const CodePage* codePage = nullptr;
+    QString keyPhrase;    // pass phrase of the stored-password encoding, built at start
+    QString settingsPath; // the settings file (see settings/settings_location.h)
+    // Further facilities are added here as the subsystems need them.
+};

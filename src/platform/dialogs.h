@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+// Modal message boxes. The real one shows a QMessageBox; tests record the boxes
+// and answer them from a script.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text,
+                                 MsgIcon icon, MsgButtons buttons = MsgButtons::Ok) = 0;
+};
+
+class QtDialogs final : public Dialogs {
+public:
+    MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text,
+                         MsgIcon icon, MsgButtons buttons) override;
+};

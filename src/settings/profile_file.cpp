@@ -1,0 +1,297 @@
+#include "settings/profile_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+#include "app/korvel_error.h"
+#include "platform/code_page.h"
+#include "settings/settings_texts.h"
+
+namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+#ifdef Q_OS_WIN
+const QByteArray NativeLineEnd("\r\n");
+#else
+const QByteArray NativeLineEnd("\n");
+#endif
+
+// One line of the file as bytes, without its line end, plus where it sits.
+struct Line {
+    qsizetype start = 0; // offset of the first byte
+    qsizetype end = 0;   // offset just past the last byte, before "\r\n" or "\n"
+    qsizetype next = 0;  // offset of the following line
+};
+
+QList<Line> splitLines(const QByteArray& data)
+{
+    QList<Line> lines;
+    qsizetype pos = data.startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+    while (pos < data.size()) {
+        qsizetype nl = data.indexOf('\n', pos);
+        Line line;
+        line.start = pos;
+        line.next = nl < 0 ? data.size() : nl + 1;
+        line.end = nl < 0 ? data.size() : nl;
+        if (line.end > line.start && data.at(line.end - 1) == '\r')
+            --line.end;
+        lines.append(line);
+        pos = line.next;
+    }
+    return lines;
+}
+
+QByteArray lineBytes(const QByteArray& data, const Line& line)
+{
+    return data.mid(line.start, line.end - line.start).trimmed();
+}
+
+// The section name when the line opens a section.
+std::optional<QByteArray> sectionName(const QByteArray& trimmed)
+{
+    if (!trimmed.startsWith('['))
+        return std::nullopt;
+    qsizetype close = trimmed.indexOf(']');
+    return trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+}
+
+struct KeyLine {
+    QByteArray key;
+    QByteArray value;
+};
+
+std::optional<KeyLine> keyLine(const QByteArray& trimmed)
+{
+    qsizetype eq = trimmed.indexOf('=');
+    if (eq <= 0)
+        return std::nullopt;
+    return KeyLine{trimmed.left(eq).trimmed(), trimmed.mid(eq + 1).trimmed()};
+}
+
+// Where a section lies: its header line and the lines that belong to it.
+struct SectionSpan {
+    int header = -1;
+    int firstLine = -1; // first line after the header
+    int endLine = -1;   // first line of the next section (or lines.size())
+};
+
+class Document {
+public:
+    Document(QByteArray data, const CodePage& codePage)
+        : data_(std::move(data)), lines_(splitLines(data_)), codePage_(codePage)
+    {
+    }
+
+    const QByteArray& data() const { return data_; }
+
+    std::optional<SectionSpan> findSection(const QString& section) const
+    {
+        for (int i = 0; i < lines_.size(); ++i) {
+            const auto name = sectionName(lineBytes(data_, lines_[i]));
+            if (name && sameName(*name, section)) {
+                SectionSpan span{i, i + 1, int(lines_.size())};
+                for (int j = i + 1; j < lines_.size(); ++j) {
+                    if (sectionName(lineBytes(data_, lines_[j]))) {
+                        span.endLine = j;
+                        break;
+                    }
+                }
+                return span;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Index of the key's line within the section, or -1.
+    int findKey(const SectionSpan& span, const QString& key) const
+    {
+        for (int i = span.firstLine; i < span.endLine; ++i) {
+            const auto kl = keyLine(lineBytes(data_, lines_[i]));
+            if (kl && sameName(kl->key, key))
+                return i;
+        }
+        return -1;
+    }
+
+    std::optional<QByteArray> value(const QString& section, const QString& key) const
+    {
+        const auto span = findSection(section);
+        if (!span)
+            return std::nullopt;
+        const int index = findKey(*span, key);
+        if (index < 0)
+            return std::nullopt;
+        return keyLine(lineBytes(data_, lines_[index]))->value;
+    }
+
+    QByteArray withValue(const QString& section, const QString& key, const QByteArray& value) const
+    {
+        const QByteArray eol = lineEnd();
+        const auto span = findSection(section);
+        if (!span) {
+            QByteArray out = data_;
+            if (!out.isEmpty() && !out.endsWith('\n'))
+                out += eol;
+            out += '[' + codePage_.fromUnicode(section) + ']' + eol;
+            out += codePage_.fromUnicode(key) + '=' + value + eol;
+            return out;
+        }
+        const int index = findKey(*span, key);
+        if (index >= 0) {
+            const Line& line = lines_[index];
+            const QByteArray original = keyLine(lineBytes(data_, line))->key;
+            return data_.left(line.start) + original + '=' + value + data_.mid(line.end);
+        }
+        // New key: after the section's last non-blank line, so blank lines that
+        // separate sections stay where they are.
+        int after = span->header;
+        for (int i = span->firstLine; i < span->endLine; ++i)
+            if (!lineBytes(data_, lines_[i]).isEmpty())
+                after = i;
+        const Line& line = lines_[after];
+        QByteArray insert = codePage_.fromUnicode(key) + '=' + value + eol;
+        if (line.next == line.end) // the last line had no line end
+            insert.prepend(eol);
+        return data_.left(line.next) + insert + data_.mid(line.next);
+    }
+
+    QByteArray withoutSection(const QString& section) const
+    {
+        const auto span = findSection(section);
+        if (!span)
+            return data_;
+        const qsizetype from = lines_[span->header].start;
+        const qsizetype to = span->endLine < lines_.size() ? lines_[span->endLine].start : data_.size();
+        return data_.left(from) + data_.mid(to);
+    }
+
+private:
+    bool sameName(const QByteArray& bytes, const QString& name) const
+    {
+        return codePage_.toUnicode(bytes).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+    QByteArray lineEnd() const
+    {
+        if (data_.contains("\r\n"))
+            return "\r\n";
+        if (data_.contains('\n'))
+            return "\n";
+        return NativeLineEnd;
+    }
+
+    QByteArray data_;
+    QList<Line> lines_;
+    const CodePage& codePage_;
+};
+
+} // namespace
+
+ProfileFile::ProfileFile(QString path, const CodePage& codePage)
+    : path_(std::move(path)), codePage_(codePage)
+{
+}
+
+QByteArray ProfileFile::load() const
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void ProfileFile::refuse() const
+{
+    throw KorvelError(SettingsTexts::CannotWrite.arg(path_));
+}
+
+void ProfileFile::store(const QByteArray& contents)
+{
+    const QFileInfo info(path_);
+    const bool existed = info.exists();
+    // The owner's write bit decides, also for root, who may write anything: a
+    // file the user made read-only stays untouched.
+    if (existed && !(QFile::permissions(path_) & QFileDevice::WriteOwner))
+        refuse();
+    // Written beside the old file and renamed over it, so a crash or a full disk
+    // never leaves half a settings file.
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly))
+        refuse();
+    if (!existed)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(contents) != contents.size() || !file.commit())
+        refuse();
+}
+
+QString ProfileFile::readString(const QString& section, const QString& key, const QString& def) const
+{
+    const auto value = Document(load(), codePage_).value(section, key);
+    if (!value)
+        return def;
+    return codePage_.toUnicode(*value).left(MaxTextLength);
+}
+
+std::optional<int> ProfileFile::parseInteger(const QString& raw)
+{
+    const QString text = raw.trimmed();
+    bool ok = false;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || text.startsWith(QLatin1Char('$'))) {
+        const QString digits = text.mid(text.startsWith(QLatin1Char('$')) ? 1 : 2);
+        if (digits.isEmpty() || digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
+            return std::nullopt;
+        const qulonglong v = digits.toULongLong(&ok, 16);
+        if (!ok || v > 0xFFFFFFFFull)
+            return std::nullopt;
+        return static_cast<int>(static_cast<quint32>(v)); // hexadecimal wraps like a 32-bit word
+    }
+    const int v = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+int ProfileFile::readInteger(const QString& section, const QString& key, int def) const
+{
+    const auto value = Document(load(), codePage_).value(section, key);
+    if (!value)
+        return def;
+    return parseInteger(codePage_.toUnicode(*value)).value_or(def);
+}
+
+bool ProfileFile::readBool(const QString& section, const QString& key, bool def) const
+{
+    return (readInteger(section, key, def ? 1 : 0) & 0xFF) != 0;
+}
+
+bool ProfileFile::sectionExists(const QString& section) const
+{
+    return Document(load(), codePage_).findSection(section).has_value();
+}
+
+void ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    // A line break in a value would start a new key of the file's own choosing.
+    QString flat = value;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    store(Document(load(), codePage_).withValue(section, key, codePage_.fromUnicode(flat)));
+}
+
+void ProfileFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void ProfileFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void ProfileFile::eraseSection(const QString& section)
+{
+    const Document doc(load(), codePage_);
+    if (!doc.findSection(section))
+        return;
+    store(doc.withoutSection(section));
+}

@@ -1,0 +1,163 @@
+// The settings window's controls, where the layout tables put them (pixels
+// within their group). The handlers of the buttons come with the login.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "app/main.h"
+#include "settings/file_name_edit.h"
+#include "settings/settings_window_texts.h"
+
+namespace {
+
+template <typename W>
+W* place(W* widget, int x, int y, int w = -1, int h = -1)
+{
+    if (w < 0) {
+        widget->adjustSize();
+        widget->move(x, y);
+    } else {
+        widget->setGeometry(x, y, w, h);
+    }
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y)
+{
+    return place(new QLabel(text, parent), x, y);
+}
+
+QSpinBox* spin(QWidget* parent, int min, int max, int value, const QString& hint)
+{
+    auto* box = new QSpinBox(parent);
+    box->setRange(min, max);
+    box->setValue(value);
+    box->setToolTip(hint);
+    return box;
+}
+
+} // namespace
+
+void TMainForm::CreateSettingsControls()
+{
+    using namespace SettingsWindowTexts;
+    setFixedSize(345, 456);
+
+    ConnectionGroup = place(new QGroupBox(ConnectionCaption, this), 12, 9, 322, 97);
+    QWidget* g = ConnectionGroup;
+    label(g, QStringLiteral("URL"), 42, 21);
+    URLEdit = place(new QLineEdit(g), 72, 18, 235, 20);
+    URLEdit->setObjectName(QStringLiteral("URLEdit"));
+    URLEdit->setToolTip(UrlHint);
+    label(g, UserLabel, 18, 45);
+    UsrEdit = place(new QLineEdit(g), 72, 42, 142, 20);
+    UsrEdit->setObjectName(QStringLiteral("UsrEdit"));
+    UsrEdit->setToolTip(UserHint);
+    label(g, PasswordLabel, 12, 69);
+    PwdEdit = place(new QLineEdit(g), 72, 66, 142, 20);
+    PwdEdit->setObjectName(QStringLiteral("PwdEdit"));
+    PwdEdit->setEchoMode(QLineEdit::Password);
+    AuthUserBtn = place(new QToolButton(g), 222, 42, 85, 22);
+    AuthUserBtn->setObjectName(QStringLiteral("AuthUserBtn"));
+    AuthUserBtn->setText(AuthUserCaption);
+    AuthUserBtn->setToolTip(AuthUserHint);
+    AuthUserBtn->setAutoRaise(true);
+    AuthUserBtn->hide();
+    SpeedButton1 = place(new QToolButton(g), 222, 66, 85, 22);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(LoginTestCaption);
+    SpeedButton1->setToolTip(LoginTestHint);
+    SpeedButton1->setAutoRaise(true);
+
+    BehaviourGroup = place(new QGroupBox(BehaviourCaption, this), 12, 111, 322, 304);
+    g = BehaviourGroup;
+    AutoLogin = place(new QCheckBox(AutoLoginCaption, g), 9, 21, 211, 19);
+    AutoLogin->setObjectName(QStringLiteral("AutoLogin"));
+    TimerEnabler = place(new QCheckBox(TimerEnablerCaption, g), 9, 48, 217, 22);
+    TimerEnabler->setObjectName(QStringLiteral("TimerEnabler"));
+    TimerEnabler->setToolTip(TimerEnablerHint);
+    TimerSpin = place(spin(g, 3, 180, 10, TimerSpinHint), 27, 75, 61, 21);
+    TimerSpin->setObjectName(QStringLiteral("TimerSpin"));
+    TimerSpin->setEnabled(false);
+    label(g, TimerSpinLabel, 93, 78);
+    Pop3Checker = place(new QCheckBox(Pop3Caption, g), 189, 72, 124, 22);
+    Pop3Checker->setObjectName(QStringLiteral("Pop3Checker"));
+    Pop3Checker->setToolTip(Pop3Hint);
+    SoundEnabler = place(new QCheckBox(SoundEnablerCaption, g), 9, 108, 292, 22);
+    SoundEnabler->setObjectName(QStringLiteral("SoundEnabler"));
+    SoundEnabler->setToolTip(SoundEnablerHint);
+
+    SoundPanel = place(new QWidget(g), 6, 129, 310, 100);
+    SoundPanel->setObjectName(QStringLiteral("SoundPanel"));
+    QWidget* p = SoundPanel;
+    PatternSound = place(new QRadioButton(PatternSoundCaption, p), 9, 9, 91, 19);
+    PatternSound->setObjectName(QStringLiteral("PatternSound"));
+    PatternSound->setChecked(true);
+    BeepList = place(new QComboBox(p), 105, 8, 202, 20);
+    BeepList->setObjectName(QStringLiteral("BeepList"));
+    BeepList->addItems(BeepNames);
+    BeepList->setEditable(false);
+    BeepList->setToolTip(BeepListHint);
+    FileSound = place(new QRadioButton(FileSoundCaption, p), 9, 39, 94, 19);
+    FileSound->setObjectName(QStringLiteral("FileSound"));
+    SoundFileName = place(new FileNameEdit(p), 105, 39, 202, 22);
+    SoundFileName->setObjectName(QStringLiteral("SoundFileName"));
+    SoundFileName->setToolTip(SoundFileHint);
+    SoundFileName->dialogTitle = SoundFileDialogTitle;
+    SoundFileName->filter = SoundFileFilter;
+    label(p, SoundTimeLabel, 48, 72);
+    SoundTimerSpin = place(spin(p, 1, 60, 5, SoundTimerHint), 105, 69, 61, 21);
+    SoundTimerSpin->setObjectName(QStringLiteral("SoundTimerSpin"));
+    SoundTimerSpin->setEnabled(false);
+    label(p, SecondsLabel, 171, 72);
+    SpeedButton2 = place(new QToolButton(p), 222, 69, 82, 22);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(SoundTestCaption);
+    SpeedButton2->setToolTip(SoundTestHint);
+    SpeedButton2->setAutoRaise(true);
+
+    SchedChk = place(new QCheckBox(SchedCaption, g), 9, 231, 103, 25);
+    SchedChk->setObjectName(QStringLiteral("SchedChk"));
+    SchedChk->setToolTip(SchedHint);
+    HourEdit = place(new QLineEdit(g), 114, 234, 30, 20);
+    HourEdit->setObjectName(QStringLiteral("HourEdit"));
+    HourEdit->setInputMask(QStringLiteral("90;_"));
+    label(g, HoursLabel, 150, 237);
+    MinuteEdit = place(new QLineEdit(g), 186, 234, 30, 20);
+    MinuteEdit->setObjectName(QStringLiteral("MinuteEdit"));
+    MinuteEdit->setInputMask(QStringLiteral("90;_"));
+    label(g, MinutesLabel, 222, 237);
+    IdleCheck = place(new QCheckBox(IdleCaption, g), 9, 264, 289, 31);
+    IdleCheck->setObjectName(QStringLiteral("IdleCheck"));
+    IdleCheck->setToolTip(IdleHint);
+    IdleMinute = place(spin(g, 5, 180, 10, IdleMinuteHint), 30, 270, 64, 21);
+    IdleMinute->setObjectName(QStringLiteral("IdleMinute"));
+
+    LoginButton = place(new QPushButton(LoginCaption, this), 12, 423, 94, 25);
+    LoginButton->setObjectName(QStringLiteral("LoginButton"));
+    LoginButton->setToolTip(LoginHint);
+    SaveButton = place(new QPushButton(SaveCaption, this), 126, 423, 94, 25);
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    SaveButton->setToolTip(SaveHint);
+    CancelButton = place(new QPushButton(CancelCaption, this), 240, 423, 94, 25);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setToolTip(CancelHint);
+
+    // Handlers of the live settings: they run whenever a value changes, also
+    // when the settings file is loaded into the controls.
+    connect(TimerEnabler, &QCheckBox::toggled, this, [this] { TimerEnablerClick(); });
+    connect(TimerSpin, &QSpinBox::valueChanged, this, [this] { TimerEnablerClick(); });
+    connect(SoundTimerSpin, &QSpinBox::valueChanged, this, [this] { TimerEnablerClick(); });
+    connect(SoundEnabler, &QCheckBox::toggled, this, [this] { SoundEnablerClick(); });
+    connect(PatternSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
+    connect(FileSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
+    connect(IdleCheck, &QCheckBox::toggled, this, [this] { IdleCheckClick(); });
+    connect(IdleMinute, &QSpinBox::valueChanged, this, [this] { IdleMinuteChange(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+}

@@ -1,0 +1,28 @@
+#include "fakes/fake_desktop.h"
+
+#include "settings/password_codec.h"
+
+MsgAnswer FakeDialogs::messageBox(QWidget*, const QString& title, const QString& text, MsgIcon icon,
+                                  MsgButtons buttons)
+{
+    boxes.append({title, text, icon, buttons});
+    if (onBox)
+        onBox(boxes.last());
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
+}
+
+FakeDesktop::FakeDesktop() = default;
+
+Desktop FakeDesktop::desktop()
+{
+    Desktop d;
+    d.dialogs = &dialogs;
+    d.pause = &pause;
+    d.system = &system;
+    d.codePage = codePage.get();
+    d.keyPhrase = KeyPhrase(system.computer);
+    d.settingsPath = settingsPath();
+    return d;
+}

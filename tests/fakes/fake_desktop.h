@@ -1,0 +1,66 @@
+#pragma once
+// Test doubles for the desktop facilities, and a Desktop bundle made of them.
+#include <QList>
+#include <functional>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+#include "platform/code_page.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/pause.h"
+#include "platform/system_info.h"
+
+// Records every message box instead of showing it; answers from a queue
+// (Ok/Yes by default).
+class FakeDialogs final : public Dialogs {
+public:
+    struct Box {
+        QString title;
+        QString text;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+    MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                         MsgButtons buttons) override;
+
+    QList<Box> boxes;
+    QList<MsgAnswer> answers; // consumed front first
+    // Runs while a box is "open", e.g. to check what the window looks like then.
+    std::function<void(const Box&)> onBox;
+};
+
+// Records the pauses; never waits.
+class RecordingPause final : public Pause {
+public:
+    void sleep(int milliseconds) override { pauses.append(milliseconds); }
+    QList<int> pauses;
+};
+
+class FakeSystemInfo final : public SystemInfo {
+public:
+    OsVersion osVersion() const override { return version; }
+    QString computerName() const override { return computer; }
+    std::optional<QString> userName() const override { return user; }
+    bool userIsAdministrator() const override { return administrator; }
+
+    OsVersion version{5, 0, true};
+    QString computer = QStringLiteral("TESTPC");
+    std::optional<QString> user = QStringLiteral("tester");
+    bool administrator = false;
+};
+
+// A complete Desktop of doubles with a settings file in its own temp folder.
+struct FakeDesktop {
+    FakeDesktop();
+    Desktop desktop();
+    QString settingsPath() const { return dir.filePath(QStringLiteral("KorvelPop.ini")); }
+
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    RecordingPause pause;
+    FakeSystemInfo system;
+    std::unique_ptr<CodePage> codePage = MakeCodePage("UTF-8");
+};
