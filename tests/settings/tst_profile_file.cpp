@@ -1,0 +1,206 @@
+// The profile-file layer on real files in a temp folder: reading rules, bad
+// files, and writes that keep everything they do not change.
+#include <QtTest>
+
+#include "app/korvel_error.h"
+#include "platform/code_page.h"
+#include "settings/profile_file.h"
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+} // namespace
+
+class TestProfileFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void integers_data();
+    void integers();
+    void namesIgnoreCase();
+    void textIsCutAt2047();
+    void badFilesGiveWhatTheyCan_data();
+    void badFilesGiveWhatTheyCan();
+    void writesKeepTheRestOfTheFile();
+    void firstWriteCreatesAnOwnerOnlyFile();
+    void eraseSection();
+    void refusedWriteChangesNothing();
+    void valueCannotAddKeys();
+    void cp932File();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<CodePage> utf8_ = MakeCodePage("UTF-8");
+    QString path() const { return dir_->filePath(QStringLiteral("KorvelPop.ini")); }
+};
+
+void TestProfileFile::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+}
+
+void TestProfileFile::integers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("flag");
+    QTest::newRow("decimal") << QByteArray("2") << 2 << true;
+    QTest::newRow("zero") << QByteArray("0") << 0 << false;
+    QTest::newRow("0x") << QByteArray("0x10") << 16 << true;
+    QTest::newRow("0X") << QByteArray("0X1f") << 31 << true;
+    QTest::newRow("dollar") << QByteArray("$10") << 16 << true;
+    QTest::newRow("256 has a zero low byte") << QByteArray("256") << 256 << false;
+    QTest::newRow("negative") << QByteArray("-3") << -3 << true;
+    QTest::newRow("blanks around") << QByteArray("  7 ") << 7 << true;
+    QTest::newRow("letters") << QByteArray("abc") << 99 << true;
+    QTest::newRow("trailing junk") << QByteArray("12x") << 99 << true;
+    QTest::newRow("empty") << QByteArray("") << 99 << true;
+    QTest::newRow("bare prefix") << QByteArray("0x") << 99 << true;
+    QTest::newRow("too large") << QByteArray("99999999999") << 99 << true;
+    QTest::newRow("hex word wraps") << QByteArray("$FFFFFFFF") << -1 << true;
+}
+
+void TestProfileFile::integers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, value);
+    QFETCH(bool, flag);
+    writeAll(path(), "[SETTING]\nVALUE=" + text + "\n");
+    ProfileFile ini(path(), *utf8_);
+    QCOMPARE(ini.readInteger(QStringLiteral("SETTING"), QStringLiteral("VALUE"), 99), value);
+    // Flags read as integers (default on here): on when the low byte is not zero.
+    QCOMPARE(ini.readBool(QStringLiteral("SETTING"), QStringLiteral("VALUE"), true), flag);
+}
+
+void TestProfileFile::namesIgnoreCase()
+{
+    writeAll(path(), "[Setting]\nurl=http://a/b\n[SETTING]\nURL=second\n");
+    ProfileFile ini(path(), *utf8_);
+    QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("URL"), QString()), QStringLiteral("http://a/b"));
+    ini.writeString(QStringLiteral("setting"), QStringLiteral("Url"), QStringLiteral("http://c/d"));
+    QCOMPARE(readAll(path()), QByteArray("[Setting]\nurl=http://c/d\n[SETTING]\nURL=second\n"));
+}
+
+void TestProfileFile::textIsCutAt2047()
+{
+    writeAll(path(), "[A]\nK=" + QByteArray(100000, 'x') + "\n[B]\nK=after\n");
+    ProfileFile ini(path(), *utf8_);
+    QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("K"), QString()).size(), 2047);
+    QCOMPARE(ini.readString(QStringLiteral("B"), QStringLiteral("K"), QString()), QStringLiteral("after"));
+}
+
+void TestProfileFile::badFilesGiveWhatTheyCan_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("crlf") << QByteArray("[SETTING]\r\nURL=http://h/f\r\nUSR=u\r\n") << "http://h/f";
+    QTest::newRow("no trailing newline") << QByteArray("[SETTING]\nURL=http://h/f") << "http://h/f";
+    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF[SETTING]\nURL=http://h/f\n") << "http://h/f";
+    QTest::newRow("garbage bytes") << QByteArray("\xff\xfe\x80junk\n[SETTING]\n\x01\x02=\x03\nURL=http://h/f\n") << "http://h/f";
+    QTest::newRow("nul bytes") << QByteArray("[SETTING]\n\0\0\0\nURL=http://h/f\n", 29) << "http://h/f";
+    QTest::newRow("key before any section") << QByteArray("URL=x\n[SETTING]\nURL=http://h/f\n") << "http://h/f";
+    QTest::newRow("unclosed section") << QByteArray("[SETTING\nURL=http://h/f\n") << "http://h/f";
+    QTest::newRow("only garbage") << QByteArray("\x00\xff\x13\x37", 4) << "default";
+    QTest::newRow("empty file") << QByteArray() << "default";
+}
+
+void TestProfileFile::badFilesGiveWhatTheyCan()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, url);
+    writeAll(path(), contents);
+    ProfileFile ini(path(), *utf8_);
+    QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("default")), url);
+    QCOMPARE(ini.readInteger(QStringLiteral("AUTOCHK"), QStringLiteral("INTERVAL"), 10), 10);
+
+    // A write changes its own line and keeps every other byte of the file.
+    ini.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), QStringLiteral("taro"));
+    const QByteArray after = readAll(path());
+    QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("USR"), QString()), QStringLiteral("taro"));
+    QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("default")), url);
+    if (!contents.contains("USR="))
+        QVERIFY2(after.startsWith(contents.left(contents.indexOf("URL="))), after.toHex().constData());
+}
+
+void TestProfileFile::writesKeepTheRestOfTheFile()
+{
+    writeAll(path(), "; note\r\n[SETTING]\r\nURL=a\r\n\r\n[OTHER]\r\nX=1\r\n");
+    ProfileFile ini(path(), *utf8_);
+    ini.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), QStringLiteral("u"));
+    ini.writeString(QStringLiteral("NEW"), QStringLiteral("K"), QStringLiteral("v"));
+    ini.writeInteger(QStringLiteral("OTHER"), QStringLiteral("X"), 2);
+    QCOMPARE(readAll(path()),
+             QByteArray("; note\r\n[SETTING]\r\nURL=a\r\nUSR=u\r\n\r\n[OTHER]\r\nX=2\r\n[NEW]\r\nK=v\r\n"));
+    // Nothing but the file itself is left in the folder.
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KorvelPop.ini")});
+}
+
+void TestProfileFile::firstWriteCreatesAnOwnerOnlyFile()
+{
+    ProfileFile ini(path(), *utf8_);
+    QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("http://")),
+             QStringLiteral("http://"));
+    QVERIFY(!QFile::exists(path()));
+    ini.writeBool(QStringLiteral("SETTING"), QStringLiteral("AUTOLOGIN"), true);
+    QCOMPARE(readAll(path()), QByteArray("[SETTING]\nAUTOLOGIN=1\n"));
+    const auto perms = QFile::permissions(path());
+    QVERIFY(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                       | QFileDevice::WriteOther)));
+}
+
+void TestProfileFile::eraseSection()
+{
+    writeAll(path(), "[DESTINATION]\n1=a\n2=b\nDEFAULT=a\n[SETTING]\nURL=x\n");
+    ProfileFile ini(path(), *utf8_);
+    ini.eraseSection(QStringLiteral("destination"));
+    QCOMPARE(readAll(path()), QByteArray("[SETTING]\nURL=x\n"));
+    QVERIFY(!ini.sectionExists(QStringLiteral("DESTINATION")));
+}
+
+void TestProfileFile::refusedWriteChangesNothing()
+{
+    const QByteArray original("[SETTING]\nURL=http://h/f\n");
+    writeAll(path(), original);
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    ProfileFile ini(path(), *utf8_);
+    try {
+        ini.writeString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("http://other"));
+        QFAIL("the write went through");
+    } catch (const KorvelError& e) {
+        QCOMPARE(e.message(), path() + QStringLiteral(" に書き込めません"));
+    }
+    QCOMPARE(readAll(path()), original);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestProfileFile::valueCannotAddKeys()
+{
+    ProfileFile ini(path(), *utf8_);
+    ini.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), QStringLiteral("a\r\nAUTOLOGIN=1"));
+    QCOMPARE(ini.readBool(QStringLiteral("SETTING"), QStringLiteral("AUTOLOGIN"), false), false);
+}
+
+void TestProfileFile::cp932File()
+{
+    auto cp932 = MakeCodePage("CP932");
+    writeAll(path(), "[DESTINATION]\n1=" + cp932->fromUnicode(QStringLiteral("会議室～")) + "\n");
+    ProfileFile ini(path(), *cp932);
+    QCOMPARE(ini.readString(QStringLiteral("DESTINATION"), QStringLiteral("1"), QString()), QStringLiteral("会議室～"));
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "tst_profile_file.moc"

@@ -1,0 +1,187 @@
+// LoadSettings and SaveSettings through the real main window and a real file.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "app/main.h"
+#include "fakes/fake_desktop.h"
+#include "settings/file_name_edit.h"
+#include "settings/password_codec.h"
+#include "settings/profile_file.h"
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// What the settings window shows, in one line per control, so a table row can
+// name just the values it is about.
+QMap<QString, QString> shown(const TMainForm& form)
+{
+    return {
+        {"URL", form.URLEdit->text()},
+        {"USR", form.UsrEdit->text()},
+        {"PWD", form.PwdEdit->text()},
+        {"AUTOLOGIN", QString::number(form.AutoLogin->isChecked())},
+        {"AUTOCHK", QString::number(form.TimerEnabler->isChecked())},
+        {"AUTOPOP3", QString::number(form.Pop3Checker->isChecked())},
+        {"INTERVAL", QString::number(form.TimerSpin->value())},
+        {"SOUND", QString::number(form.SoundEnabler->isChecked())},
+        {"PATTERN", QString::number(form.PatternSound->isChecked())},
+        {"FILESOUND", QString::number(form.FileSound->isChecked())},
+        {"NO", QString::number(form.BeepList->currentIndex())},
+        {"FILENAME", form.SoundFileName->fileName()},
+        {"SOUNDTIMER", QString::number(form.SoundTimerSpin->value())},
+        {"SCHALERM", QString::number(form.SchedChk->isChecked())},
+        {"SCHALERMH", form.HourEdit->text()},
+        {"SCHALERMM", form.MinuteEdit->text()},
+        {"IDLECHK", QString::number(form.IdleCheck->isChecked())},
+        {"IDLETIMER", QString::number(form.IdleMinute->value())},
+        {"WINAUTHUSR", form.DecryptSetting(form.WinAuthUsr)},
+        {"WINAUTHPWD", form.DecryptSetting(form.WinAuthPwd)},
+    };
+}
+
+const QMap<QString, QString> Defaults = {
+    {"URL", "http://"}, {"USR", ""}, {"PWD", ""}, {"AUTOLOGIN", "0"}, {"AUTOCHK", "0"},
+    {"AUTOPOP3", "0"}, {"INTERVAL", "10"}, {"SOUND", "0"}, {"PATTERN", "1"}, {"FILESOUND", "0"},
+    {"NO", "0"}, {"FILENAME", ""}, {"SOUNDTIMER", "5"}, {"SCHALERM", "0"}, {"SCHALERMH", "00"},
+    {"SCHALERMM", "10"}, {"IDLECHK", "0"}, {"IDLETIMER", "10"}, {"WINAUTHUSR", "Administrator"},
+    {"WINAUTHPWD", ""},
+};
+
+} // namespace
+
+class TestSettingsLoadSave : public QObject {
+    Q_OBJECT
+private slots:
+    void load_data();
+    void load();
+    void saveWritesEveryKeyInOrder();
+    void clampedValuesAreSavedClamped();
+    void emptyPasswordIsAnEmptyLine();
+    void missingSoundFileSwitchesToPattern();
+};
+
+void TestSettingsLoadSave::load_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QVariantMap>("expected"); // only what differs from the defaults
+
+    QTest::newRow("no file") << QByteArray() << QVariantMap{};
+    QTest::newRow("interval 1 -> 3") << QByteArray("[AUTOCHK]\nINTERVAL=1\n") << QVariantMap{{"INTERVAL", "3"}};
+    QTest::newRow("interval 500 -> 180") << QByteArray("[AUTOCHK]\nINTERVAL=500\n") << QVariantMap{{"INTERVAL", "180"}};
+    QTest::newRow("flag 2") << QByteArray("[SETTING]\nAUTOLOGIN=2\n") << QVariantMap{{"AUTOLOGIN", "1"}};
+    QTest::newRow("flag 0x10") << QByteArray("[SETTING]\nAUTOCHK=0x10\n") << QVariantMap{{"AUTOCHK", "1"}};
+    QTest::newRow("flag $10") << QByteArray("[SETTING]\nIDLECHK=$10\n") << QVariantMap{{"IDLECHK", "1"}};
+    QTest::newRow("flag abc") << QByteArray("[SETTING]\nSOUND=abc\n") << QVariantMap{};
+    QTest::newRow("flag 256") << QByteArray("[SETTING]\nSCHALERM=256\n") << QVariantMap{};
+    QTest::newRow("pattern 0 chooses the file") << QByteArray("[SOUND]\nPATTERN=0\nNO=3\nTIMER=99\n")
+                                               << QVariantMap{{"PATTERN", "0"}, {"FILESOUND", "1"}, {"NO", "3"}, {"SOUNDTIMER", "60"}};
+    QTest::newRow("idle minutes clamp") << QByteArray("[IDLECHK]\nTIMER=2\n") << QVariantMap{{"IDLETIMER", "5"}};
+    QTest::newRow("stored passwords") << QByteArray("[SETTING]\nUSR= taro \nPWD=gjLFQ85bTMI=\n[WINAUTH]\nUSR=\nPWD=gjLFQ85bTMI=\n")
+                                      << QVariantMap{{"USR", "taro"}, {"PWD", "password"}, {"WINAUTHUSR", ""}, {"WINAUTHPWD", "password"}};
+    QTest::newRow("password from another computer") << QByteArray("[SETTING]\nPWD=G0xDfepc\n")
+                                                    << QVariantMap{{"PWD", "<garbled>"}};
+}
+
+void TestSettingsLoadSave::load()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QVariantMap, expected);
+    FakeDesktop fake;
+    if (!file.isEmpty())
+        writeFile(fake.settingsPath(), file);
+    TMainForm form(fake.desktop());
+    const auto values = shown(form);
+    for (auto it = Defaults.begin(); it != Defaults.end(); ++it) {
+        const QString want = expected.value(it.key(), it.value()).toString();
+        if (want == QLatin1String("<garbled>"))
+            QVERIFY2(values[it.key()] != QLatin1String("secret") && !values[it.key()].isEmpty(), qPrintable(it.key()));
+        else
+            QVERIFY2(values[it.key()] == want, qPrintable(it.key() + ": " + values[it.key()] + " != " + want));
+    }
+    if (file.isEmpty())
+        QVERIFY(!QFile::exists(fake.settingsPath())); // loading never creates the file
+}
+
+void TestSettingsLoadSave::saveWritesEveryKeyInOrder()
+{
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    form.URLEdit->setText(QStringLiteral("http://portal.example.jp/korvel"));
+    form.UsrEdit->setText(QStringLiteral("taro"));
+    form.PwdEdit->setText(QStringLiteral("password"));
+    form.TimerEnabler->setChecked(true);
+    form.FileSound->setChecked(true);
+    form.BeepList->setCurrentIndex(-1);
+    form.SaveSettings();
+    QCOMPARE(readFile(fake.settingsPath()),
+             QByteArray("[SETTING]\nURL=http://portal.example.jp/korvel\nUSR=taro\nPWD=gjLFQ85bTMI=\n"
+                        "AUTOLOGIN=0\nAUTOCHK=1\nAUTOPOP3=0\nSOUND=0\nSCHALERM=0\nSCHALERMH=00\n"
+                        "SCHALERMM=10\nIDLECHK=0\n"
+                        "[AUTOCHK]\nINTERVAL=10\n"
+                        "[SOUND]\nPATTERN=0\nNO=-1\nFILENAME=\nTIMER=5\n"
+                        "[IDLECHK]\nTIMER=10\n"));
+}
+
+void TestSettingsLoadSave::clampedValuesAreSavedClamped()
+{
+    FakeDesktop fake;
+    writeFile(fake.settingsPath(), "[AUTOCHK]\nINTERVAL=1\n");
+    TMainForm form(fake.desktop());
+    form.SaveSettings();
+    QCOMPARE(ProfileFile(fake.settingsPath(), *fake.codePage).readInteger("AUTOCHK", "INTERVAL", 0), 3);
+}
+
+void TestSettingsLoadSave::emptyPasswordIsAnEmptyLine()
+{
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    form.PwdEdit->clear();
+    form.SaveSettings();
+    QVERIFY(readFile(fake.settingsPath()).contains("\nPWD=\n"));
+    form.PwdEdit->setText(QStringLiteral("typed"));
+    form.LoadSettings();
+    QCOMPARE(form.PwdEdit->text(), QString());
+}
+
+void TestSettingsLoadSave::missingSoundFileSwitchesToPattern()
+{
+    FakeDesktop fake;
+    const QString gone = fake.dir.filePath(QStringLiteral("gone.wav"));
+    writeFile(fake.settingsPath(), "[SOUND]\nPATTERN=0\nFILENAME=" + gone.toUtf8() + "\n");
+    TMainForm form(fake.desktop());
+    QCOMPARE(form.SoundFileName->fileName(), QString());
+    QVERIFY(form.PatternSound->isChecked());
+    QVERIFY(!form.FileSound->isChecked());
+    form.SaveSettings();
+    const QByteArray saved = readFile(fake.settingsPath());
+    QVERIFY(saved.contains("PATTERN=1\n"));
+    QVERIFY(saved.contains("FILENAME=\n"));
+
+    // A file that exists stays chosen.
+    writeFile(gone, "RIFF");
+    writeFile(fake.settingsPath(), "[SOUND]\nPATTERN=0\nFILENAME=" + gone.toUtf8() + "\n");
+    form.LoadSettings();
+    QCOMPARE(form.SoundFileName->fileName(), gone);
+    QVERIFY(form.FileSound->isChecked());
+}
+
+QTEST_MAIN(TestSettingsLoadSave)
+#include "tst_settings_load_save.moc"
