@@ -1,0 +1,31 @@
+#include "settings/destination_list.h"
+
+#include "settings/profile_file.h"
+
+namespace {
+const QString Section = QStringLiteral("DESTINATION");
+const QString DefaultKey = QStringLiteral("DEFAULT");
+} // namespace
+
+DestinationList ReadDestinationList(const ProfileFile& file)
+{
+    DestinationList list;
+    for (int i = 1; i <= DestinationList::MaxItems; ++i) {
+        const QString item = file.readString(Section, QString::number(i), QString());
+        if (item.isEmpty())
+            break;
+        list.items.append(item);
+    }
+    list.defaultItem = file.readString(Section, DefaultKey, QString());
+    return list;
+}
+
+void WriteDestinationList(ProfileFile& file, const DestinationList& list)
+{
+    file.eraseSection(Section);
+    // Only what the reader takes back is written, so the list always reads back whole.
+    const qsizetype count = std::min<qsizetype>(list.items.size(), DestinationList::MaxItems);
+    for (qsizetype i = 0; i < count; ++i)
+        file.writeString(Section, QString::number(i + 1), list.items.at(i));
+    file.writeString(Section, DefaultKey, list.defaultItem);
+}

@@ -1,0 +1,122 @@
+// The main window's start and close sequences, driven directly with test doubles.
+#include <QtTest>
+
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/main.h"
+#include "fakes/fake_desktop.h"
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void creationPausesAndSetsTheCaption();
+    void authButtonVisibility_data();
+    void authButtonVisibility();
+    void closingTheWindowOnlyHidesIt();
+    void exitSavesTheSettings();
+    void refusedSaveKeepsTheAgentRunning();
+    void endOfSessionClosesWithoutTheExitCommand();
+};
+
+void TestMainForm::creationPausesAndSetsTheCaption()
+{
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    QCOMPARE(fake.pause.pauses, QList<int>{500});
+    QCOMPARE(form.windowTitle(), QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
+    QVERIFY(!form.isVisible());
+    QVERIFY(form.windowFlags().testFlag(Qt::Tool));
+    QVERIFY(form.WarnUnreachable);
+    QVERIFY(!form.AutoAwayActive);
+    QCOMPARE(form.OsMajorVersion, 5u);
+}
+
+void TestMainForm::authButtonVisibility_data()
+{
+    QTest::addColumn<QVariant>("user");
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("ordinary user") << QVariant("tester") << false << false;
+    QTest::newRow("Administrator any case") << QVariant("aDMINistrator") << false << true;
+    QTest::newRow("system administrator") << QVariant("root") << true << true;
+    QTest::newRow("name unreadable") << QVariant() << true << false;
+}
+
+void TestMainForm::authButtonVisibility()
+{
+    QFETCH(QVariant, user);
+    QFETCH(bool, administrator);
+    QFETCH(bool, visible);
+    FakeDesktop fake;
+    fake.system.user = user.isValid() ? std::optional<QString>(user.toString()) : std::nullopt;
+    fake.system.administrator = administrator;
+    TMainForm form(fake.desktop());
+    QCOMPARE(form.AuthUserBtn->isVisibleTo(&form), visible);
+}
+
+void TestMainForm::closingTheWindowOnlyHidesIt()
+{
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    form.show();
+    QVERIFY(form.close() == false);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.closed());
+    QVERIFY(!QFile::exists(fake.settingsPath()));
+}
+
+void TestMainForm::exitSavesTheSettings()
+{
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    form.Timer1->start(600000);
+    form.ActiveChkTimer->start();
+    form.END1Click();
+    QVERIFY(form.closed());
+    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(!form.ActiveChkTimer->isActive());
+    QVERIFY(QFile::exists(fake.settingsPath()));
+    QVERIFY(fake.dialogs.boxes.isEmpty());
+}
+
+void TestMainForm::refusedSaveKeepsTheAgentRunning()
+{
+    FakeDesktop fake;
+    {
+        QFile f(fake.settingsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[SETTING]\nURL=http://h/f\n");
+    }
+    QFile::setPermissions(fake.settingsPath(), QFileDevice::ReadOwner);
+    TMainForm form(fake.desktop());
+    form.END1Click();
+    QVERIFY(!form.closed());
+    QCOMPARE(fake.dialogs.boxes.size(), 1);
+    QCOMPARE(fake.dialogs.boxes[0].title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
+    QCOMPARE(fake.dialogs.boxes[0].text, fake.settingsPath() + QStringLiteral(" に書き込めません."));
+    QCOMPARE(fake.dialogs.boxes[0].icon, MsgIcon::Error);
+    QVERIFY(!form.ExitRequested); // the exit command can be given again
+    QFile f(fake.settingsPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[SETTING]\nURL=http://h/f\n"));
+
+    // Once the file may be written again, the next exit goes through.
+    QFile::setPermissions(fake.settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    form.END1Click();
+    QVERIFY(form.closed());
+}
+
+void TestMainForm::endOfSessionClosesWithoutTheExitCommand()
+{
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    form.show();
+    form.WMEndSession();
+    QVERIFY(form.closed());
+    QVERIFY(QFile::exists(fake.settingsPath()));
+    QVERIFY(fake.dialogs.boxes.isEmpty());
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_main_form.moc"
