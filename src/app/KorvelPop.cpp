@@ -3,6 +3,7 @@
 
 #include "app/app_texts.h"
 #include "app/main.h"
+#include "platform/beeper.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
 #include "platform/pause.h"
@@ -37,9 +38,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(AppTexts::InstanceName);
 
     BlockingPause pause;
+    SilentBeeper beeper;
     Desktop desktop;
     desktop.dialogs = &dialogs;
     desktop.pause = &pause;
+    desktop.beeper = &beeper;
     desktop.system = system.get();
     desktop.codePage = &SystemCodePage();
     desktop.keyPhrase = keyPhrase;

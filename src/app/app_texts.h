@@ -9,3 +9,23 @@ inline const QString VersionErrorText = QStringLiteral("GetVersionEx Error");
 inline const QString VersionErrorTitle = QStringLiteral("Error");
 inline const QString AdministratorName = QStringLiteral("ADMINISTRATOR");
 } // namespace AppTexts
+
+// Login and status.
+namespace LoginTexts {
+inline const QString PresentCaption = QStringLiteral("不在を通知(&B)"); // offers to report absence
+inline const QString AwayCaption = QStringLiteral("在席を通知(&B)");    // offers to report presence
+inline const QString NotLoggedIn = QStringLiteral("未ログイン");
+inline const QString AutoCheckMode = QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ");
+inline const QString ManualCheckMode = QStringLiteral("手動ﾁｪｯｸﾓｰﾄﾞ");
+inline const QString Present = QStringLiteral("在席中");
+inline const QString Away = QStringLiteral("不在中");
+inline const QString WarnNotLoggedIn =
+    QStringLiteral("ログインされていません\n設定画面でKorvelサーバへの接続を確認してください");
+inline const QString LoginTitle = QStringLiteral("ログイン");
+inline const QString LoginRefused = QStringLiteral("ログインに失敗しました。(%1)\n%2");
+inline const QString LoginFailed = QStringLiteral("ログインに失敗しました。\n%1");
+inline const QString PresenceTitle = QStringLiteral("在席通知");
+inline const QString PresenceRefused = QStringLiteral("状態変更に失敗しました(%1)");
+inline const QString PresenceFailed = QStringLiteral("状態変更に失敗しました。\n%1");
+inline const QString NothingSent = QStringLiteral(" "); // the service's "no text"
+} // namespace LoginTexts

@@ -22,6 +22,7 @@ TMainForm::TMainForm(const Desktop& desktop, QWidget* parent)
     CreateSettingsControls();
     CreateTimers();
     CreateTrayIcon();
+    ConnectSettingsCommands();
     FormCreate();
 }
 
@@ -63,7 +64,9 @@ void TMainForm::FormCreate()
                                 || desktop_.system->userIsAdministrator());
     }
     ConfigureServiceClient();
-    StartupLoginDecision();
+    // An error nobody caught during the start-up login is shown like any other;
+    // the tray icon takes the mouse again all the same.
+    RunGuarded(*desktop_.dialogs, this, [this] { StartupLoginDecision(); });
     SetTrayMouseEnabled(true);
 }
 

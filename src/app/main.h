@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/desktop.h"
+#include "service/popupsv.h"
 
 class QAction;
 class QCheckBox;
@@ -92,6 +93,40 @@ public:
     QString UrlAtOpen;
     QString UsrAtOpen;
 
+    // ---- settings window commands (settings/settings_commands.cpp) ----
+    void SET1Click();
+    void SaveButtonClick();
+    void CancelButtonClick();
+    void LoginButtonClick();
+    void URLEditExit();
+    void AuthUserBtnClick();
+    void SpeedButton1Click(); // login test
+    void VER1Click();
+    // The version box's text, from the program's version data.
+    static QString VersionBoxText();
+
+    // ---- kept notification lists (notify/) ----
+    enum class NoteKind { Mail, Sched, Msg, Appro };
+    ArrayOfTMailHeader KeptMailList;
+    ArrayOfTSchedule KeptSchedList;
+    ArrayOfTMsgComment KeptMsgList;
+    ArrayOfTSanction KeptApproList;
+    void ClearKeptLists();
+    // Closes that kind's sticky note and empties its kept list.
+    void DropNotifications(NoteKind kind);
+
+    // ---- login and status (app/login.cpp) ----
+    // Logged in means UserInfo.UniqID >= 0: -1 at start and after a failed
+    // login, -3 after a logout.
+    TUserInfo UserInfo;
+    bool IsLoggedIn() const { return UserInfo.UniqID >= 0; }
+    // Present means the presence item offers to report absence.
+    bool IsPresent() const;
+    void FormHide(); // the login procedure
+    void SetPresenceMenu(bool present);
+    void ShowStatusBalloon();
+    void WarnNotLoggedIn();
+
     // ---- timers ----
     QTimer* Timer1 = nullptr;         // polling
     QTimer* ActiveChkTimer = nullptr; // idle check
@@ -104,11 +139,11 @@ public:
     void IdleCheckClick();     // idle detection
     void IdleMinuteChange();   // idle detection
     void SpeedButton2Click();  // alarm test
-    void ClearKeptLists();     // notification lists
     void CloseStickyNotes();   // sticky-note windows
-    void CreateUserInfo();     // login: the record starts as not logged in
+    void CloseStickyNote(int kind); // one sticky-note window (a NoteKind)
+    void CreateUserInfo();       // login: the record starts as not logged in
     void StartupLoginDecision(); // login
-    bool ExitReport();         // login: false when the away report failed
+    bool ExitReport();           // login: false when the away report failed
     bool AutoAwayActive = false; // idle detection
     bool WarnUnreachable = true; // polling
 
@@ -155,10 +190,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateTimers();
     void CreateSettingsControls();
+    void ConnectSettingsCommands();
     // The close sequence; false when it had to stop (the process then goes on).
     bool FormClose();
 

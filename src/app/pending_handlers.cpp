@@ -9,11 +9,8 @@ void TMainForm::SoundEnablerClick() {}
 void TMainForm::IdleCheckClick() {}
 void TMainForm::IdleMinuteChange() {}
 void TMainForm::SpeedButton2Click() {}
-void TMainForm::ClearKeptLists() {}
 void TMainForm::CloseStickyNotes() {}
-void TMainForm::StartupLoginDecision() {}
-bool TMainForm::ExitReport() { return true; }
-void TMainForm::CreateUserInfo() {}
+void TMainForm::CloseStickyNote(int) {}
 
 // tray
 void TMainForm::SetTrayMouseEnabled(bool) {}

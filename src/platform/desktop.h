@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class Beeper;
 class CodePage;
 class Dialogs;
 class Pause;
@@ -11,6 +12,7 @@ class SystemInfo;
 struct Desktop {
     Dialogs* dialogs = nullptr;
     Pause* pause = nullptr;
+    Beeper* beeper = nullptr;
     const SystemInfo* system = nullptr;
     const CodePage* codePage = nullptr;
     QString keyPhrase;    // pass phrase of the stored-password encoding, built at start

@@ -44,10 +44,25 @@ QSpinBox* spin(QWidget* parent, int min, int max, int value, const QString& hint
 
 } // namespace
 
+static QFont SettingsWindowFont()
+{
+    // The Windows font where it exists, else the desktop's Japanese sans serif
+    // at the same pixel size.
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("VL PGothic"), QStringLiteral("Sans Serif")});
+    font.setPixelSize(12);
+    return font;
+}
+
 void TMainForm::CreateSettingsControls()
 {
     using namespace SettingsWindowTexts;
     setFixedSize(345, 456);
+    setFont(SettingsWindowFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
 
     ConnectionGroup = place(new QGroupBox(ConnectionCaption, this), 12, 9, 322, 97);
     QWidget* g = ConnectionGroup;
@@ -160,4 +175,8 @@ void TMainForm::CreateSettingsControls()
     connect(IdleCheck, &QCheckBox::toggled, this, [this] { IdleCheckClick(); });
     connect(IdleMinute, &QSpinBox::valueChanged, this, [this] { IdleMinuteChange(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+
+    // Text fields take plain characters: no input method composition.
+    for (QLineEdit* field : {URLEdit, UsrEdit, PwdEdit, HourEdit, MinuteEdit, SoundFileName->edit()})
+        field->setAttribute(Qt::WA_InputMethodEnabled, false);
 }

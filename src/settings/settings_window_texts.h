@@ -53,3 +53,16 @@ inline const QString SaveHint = QStringLiteral("設定情報を保存して画�
 inline const QString CancelCaption = QStringLiteral("設定ｷｬﾝｾﾙ");
 inline const QString CancelHint = QStringLiteral("設定を破棄して画面を閉じます");
 } // namespace SettingsWindowTexts
+
+// The login test and the version box.
+namespace SettingsCommandTexts {
+inline const QString NoUserTitle = QStringLiteral("実行失敗");
+inline const QString NoUser = QStringLiteral("KorvelのユーザIDを指定してください。\nわからない場合は管理者に問い合わせてください。");
+inline const QString AuthErrorTitle = QStringLiteral("認証エラー");
+inline const QString AuthError = QStringLiteral("ユーザ認証できません。(%1)\n%2");
+inline const QString AuthOkTitle = QStringLiteral("認証OK");
+inline const QString AuthOk = QStringLiteral("%1さん。\n%2");
+inline const QString ServiceErrorTitle = QStringLiteral("WEBサービスアクセスエラー");
+inline const QString ServiceError = QStringLiteral("WEBサービスを使用することができません\nURLを再度確認してください。");
+inline const QString HttpPrefix = QStringLiteral("http://");
+} // namespace SettingsCommandTexts

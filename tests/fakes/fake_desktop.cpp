@@ -20,6 +20,7 @@ Desktop FakeDesktop::desktop()
     Desktop d;
     d.dialogs = &dialogs;
     d.pause = &pause;
+    d.beeper = &beeper;
     d.system = &system;
     d.codePage = codePage.get();
     d.keyPhrase = KeyPhrase(system.computer);

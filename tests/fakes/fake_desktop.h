@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/beeper.h"
 #include "platform/code_page.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -39,6 +40,13 @@ public:
     QList<int> pauses;
 };
 
+// Records the presets asked for.
+class RecordingBeeper final : public Beeper {
+public:
+    void play(TPresetSound sound) override { played.append(sound); }
+    QList<TPresetSound> played;
+};
+
 class FakeSystemInfo final : public SystemInfo {
 public:
     OsVersion osVersion() const override { return version; }
@@ -61,6 +69,7 @@ struct FakeDesktop {
     QTemporaryDir dir;
     FakeDialogs dialogs;
     RecordingPause pause;
+    RecordingBeeper beeper;
     FakeSystemInfo system;
     std::unique_ptr<CodePage> codePage = MakeCodePage("UTF-8");
 };

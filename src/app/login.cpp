@@ -1,0 +1,132 @@
+// Logging in, the presence display and the status balloon.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app/app_texts.h"
+#include "app/korvel_error.h"
+#include "app/main.h"
+#include "platform/dialogs.h"
+#include "settings/password_codec.h"
+#include "tray/image_list.h"
+
+using namespace LoginTexts;
+
+namespace {
+enum BalloonIcon { IconInformation = 1, IconError = 3 };
+enum MenuPicture { PicturePresent = 1, PictureAway = 5 };
+} // namespace
+
+void TMainForm::CreateUserInfo()
+{
+    UserInfo = TUserInfo{};
+    UserInfo.UniqID = -1;
+}
+
+bool TMainForm::IsPresent() const
+{
+    return ZAI1 && ZAI1->text() == PresentCaption;
+}
+
+void TMainForm::SetPresenceMenu(bool present)
+{
+    ZAI1->setText(present ? PresentCaption : AwayCaption);
+    if (MenuImage)
+        ZAI1->setIcon(MenuImage->icon(present ? PictureAway : PicturePresent));
+    SetTrayMenuPicture(present ? PicturePresent : PictureAway);
+}
+
+void TMainForm::ShowStatusBalloon()
+{
+    QString text = NotLoggedIn;
+    if (IsLoggedIn()) {
+        text = (Timer1->isActive() ? AutoCheckMode : ManualCheckMode) + QLatin1Char('\n')
+               + (IsPresent() ? Present : Away);
+    }
+    HideBalloon();
+    ShowBalloon(windowTitle(), text, IconInformation, 10);
+}
+
+void TMainForm::WarnNotLoggedIn()
+{
+    ShowBalloon(windowTitle(), LoginTexts::WarnNotLoggedIn, IconError, 10);
+}
+
+void TMainForm::StartupLoginDecision()
+{
+    // As stored: a user name of blanks still counts as given here.
+    if (!URLEdit->text().isEmpty() && !UsrEdit->text().isEmpty()) {
+        if (AutoLogin->isChecked()) {
+            hide();
+            FormHide();
+        }
+    } else {
+        SET1Click();
+    }
+}
+
+void TMainForm::FormHide()
+{
+    if (URLEdit->text().trimmed().isEmpty() || UsrEdit->text().trimmed().isEmpty()) {
+        UserInfo.UniqID = -1;
+        return;
+    }
+    const QString hash = Md5Hex(PwdEdit->text().trimmed(), *desktop_.codePage);
+    if (!PrepareConnection(true)) {
+        UserInfo.UniqID = -1;
+        return;
+    }
+    // Whatever happens from here on, the user is told the resulting state.
+    try {
+        const auto box = [this](const QString& title, const QString& text) {
+            desktop_.dialogs->messageBox(this, title, text, MsgIcon::Error);
+        };
+        CreateUserInfo();
+        try {
+            UserInfo = OpenServiceProxy()->Login(UsrEdit->text(), hash);
+        } catch (const KorvelError& error) {
+            UserInfo.UniqID = -1;
+            box(LoginTitle, LoginFailed.arg(error.message()));
+            ShowStatusBalloon();
+            return;
+        }
+        if (UserInfo.UniqID < 0) {
+            box(LoginTitle, LoginRefused.arg(QString::number(UserInfo.UniqID), UserInfo.Info));
+            ShowStatusBalloon();
+            return;
+        }
+        TimerEnablerClick();
+        IdleCheckClick();
+        try {
+            const qint64 result = OpenServiceProxy()->SetLives(UserInfo.UniqID);
+            if (result == 0)
+                SetPresenceMenu(true);
+            else
+                box(PresenceTitle, PresenceRefused.arg(result));
+        } catch (const KorvelError& error) {
+            box(PresenceTitle, PresenceFailed.arg(error.message()));
+            ShowStatusBalloon();
+            return;
+        }
+        Timer1Timer();
+    } catch (...) {
+        ShowStatusBalloon();
+        throw;
+    }
+    ShowStatusBalloon();
+}
+
+bool TMainForm::ExitReport()
+{
+    if (!IsLoggedIn() || !IsPresent())
+        return true;
+    if (!PrepareConnection(true))
+        return false;
+    try {
+        OpenServiceProxy()->NotLives(UserInfo.UniqID, NothingSent, NothingSent);
+    } catch (const KorvelError&) {
+        return false;
+    }
+    return true;
+}
