@@ -30,6 +30,7 @@ class ProfileFile;
 class TrayIcon;
 class ImageList;
 class THelpForm;
+class TrayPlatform;
 // service/
 class ServiceClient;
 class POPUPSoap;
@@ -145,6 +146,8 @@ public:
     // Read at start; choose between the tray's balloons and our own balloon window.
     quint32 OsMajorVersion = 0;
     quint32 OsMinorVersion = 0;
+    // The desktop's tray, notification and screen facilities (Desktop::tray, or our own).
+    TrayPlatform* trayPlatform = nullptr;
 
     // ---- service client (service/) ----
     void ConfigureServiceClient(); // creation step: SOAP converter and HTTP transport

@@ -14,7 +14,3 @@ void TMainForm::CloseStickyNotes() {}
 void TMainForm::StartupLoginDecision() {}
 bool TMainForm::ExitReport() { return true; }
 void TMainForm::CreateUserInfo() {}
-
-// tray
-void TMainForm::SetTrayMouseEnabled(bool) {}
-void TMainForm::SetTrayCycling(bool) {}
