@@ -153,7 +153,14 @@ public:
     void ConfigureServiceClient(); // creation step: SOAP converter and HTTP transport
     bool PrepareConnection(bool showMsg);
     std::unique_ptr<POPUPSoap> OpenServiceProxy();
-    ServiceClient* HTTPRIO1 = nullptr;
+    // Runs before every request: the basic-authentication credentials are read
+    // afresh, so a change made in their dialog applies to the next request.
+    void HTTPRIO1HTTPWebNode1BeforePost();
+    // A received record that does not fit: one box per element or field, then
+    // reading goes on.
+    void HTTPRIO1ConverterUnhandledNode(const QString& typeName, const QString& elementXml);
+    void HTTPRIO1ConverterMemberDataNotReceived(const QString& typeName, const QString& fieldName);
+    ServiceClient* HTTPRIO1 = nullptr; // owned by the window
     QString ServiceUrl;
 
 protected:
