@@ -9,9 +9,12 @@
 #include "app/main.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_portal.h"
+#include "fakes/fake_tray.h"
 #include "platform/version_data.h"
 #include "service/portal_url.h"
 #include "service/service_client.h"
+#include "tray/image_list.h"
+#include "tray/tray_icon.h"
 
 namespace {
 quint16 DeadPort()
@@ -22,6 +25,19 @@ quint16 DeadPort()
     s.close();
     return port;
 }
+
+// The main window on doubles, the tray's included, so balloons and pictures show.
+struct Agent {
+    Agent()
+    {
+        Desktop desktop = fake.desktop();
+        desktop.tray = &tray;
+        form = std::make_unique<TMainForm>(desktop);
+    }
+    FakeDesktop fake;
+    FakeTrayPlatform tray;
+    std::unique_ptr<TMainForm> form;
+};
 
 const QString Url1 = QStringLiteral("KorvelのURLが入力されていません。\nURLがわからない場合は管理者に問い合わせてください。");
 const QString Url2 = QStringLiteral("KorvelのURLは\"http://\"で開始するようにしてください。\nURLがわからない場合は管理者に問い合わせてください。\n例）http://portal.example.jp/korvel");
@@ -36,6 +52,7 @@ private slots:
     void probeTarget();
     void urlCheck_data();
     void urlCheck();
+    void quietWhenAskedTo();
     void credentialsAreReadBeforeEveryRequest();
     void recordsThatDoNotFitShowOneBoxEach();
 };
@@ -126,11 +143,15 @@ void TestPrepareConnection::urlCheck()
     const QString dead = QString::number(DeadPort());
     auto fill = [&](QString s) { return s.replace(QLatin1String("%1"), live).replace(QLatin1String("%2"), dead); };
 
-    FakeDesktop fake;
-    TMainForm form(fake.desktop());
+    Agent agent;
+    FakeDesktop& fake = agent.fake;
+    TMainForm& form = *agent.form;
     form.hide();
     fake.dialogs.boxes.clear();
     form.URLEdit->setText(fill(url));
+    const TrayIcon::Picture pictureBefore = form.CoolTrayIcon1->picture();
+    int balloonsWhileBoxOpen = -1;
+    fake.dialogs.onBox = [&](const FakeDialogs::Box&) { balloonsWhileBoxOpen = agent.tray.notifier.notices.size(); };
 
     QCOMPARE(form.PrepareConnection(true), result);
     QCOMPARE(form.URLEdit->text(), fill(fieldAfter));
@@ -150,6 +171,39 @@ void TestPrepareConnection::urlCheck()
     }
     // The probe only connects: the portal never sees a request.
     QVERIFY(portal.calls().isEmpty());
+
+    if (result) {
+        QCOMPARE(form.CoolTrayIcon1->picture().list, pictureBefore.list);
+        QCOMPARE(form.CoolTrayIcon1->picture().index, pictureBefore.index);
+        QVERIFY(agent.tray.notifier.notices.isEmpty());
+    } else {
+        // The cannot-connect picture, and the warning balloon after any box.
+        QCOMPARE(form.CoolTrayIcon1->picture().list, form.MenuImage);
+        QCOMPARE(form.CoolTrayIcon1->picture().index, 11);
+        if (!box.isEmpty())
+            QCOMPARE(balloonsWhileBoxOpen, 0);
+        QCOMPARE(agent.tray.notifier.notices.size(), 1);
+        const TrayIcon::Balloon balloon = form.CoolTrayIcon1->lastBalloon();
+        QCOMPARE(balloon.title, form.windowTitle());
+        QCOMPARE(balloon.text, QStringLiteral("サーバに接続できません"));
+        QCOMPARE(balloon.iconKind, 2);
+        QCOMPARE(balloon.timeoutSecs, 10);
+    }
+}
+
+void TestPrepareConnection::quietWhenAskedTo()
+{
+    Agent agent;
+    TMainForm& form = *agent.form;
+    form.URLEdit->setText(QStringLiteral("http://127.0.0.1:%1/korvel").arg(DeadPort()));
+    QVERIFY(!form.PrepareConnection(false));
+    QCOMPARE(form.CoolTrayIcon1->picture().index, 11);
+    QVERIFY(agent.tray.notifier.notices.isEmpty());
+
+    form.URLEdit->setText(QStringLiteral("http://"));
+    QVERIFY(!form.PrepareConnection(false));
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 1); // the URL box is shown all the same
+    QVERIFY(agent.tray.notifier.notices.isEmpty());
 }
 
 void TestPrepareConnection::credentialsAreReadBeforeEveryRequest()
