@@ -31,6 +31,7 @@ class ProfileFile;
 class TrayIcon;
 class ImageList;
 class THelpForm;
+class TrayPlatform;
 // service/
 class ServiceClient;
 class POPUPSoap;
@@ -180,12 +181,21 @@ public:
     // Read at start; choose between the tray's balloons and our own balloon window.
     quint32 OsMajorVersion = 0;
     quint32 OsMinorVersion = 0;
+    // The desktop's tray, notification and screen facilities (Desktop::tray, or our own).
+    TrayPlatform* trayPlatform = nullptr;
 
     // ---- service client (service/) ----
     void ConfigureServiceClient(); // creation step: SOAP converter and HTTP transport
     bool PrepareConnection(bool showMsg);
     std::unique_ptr<POPUPSoap> OpenServiceProxy();
-    ServiceClient* HTTPRIO1 = nullptr;
+    // Runs before every request: the basic-authentication credentials are read
+    // afresh, so a change made in their dialog applies to the next request.
+    void HTTPRIO1HTTPWebNode1BeforePost();
+    // A received record that does not fit: one box per element or field, then
+    // reading goes on.
+    void HTTPRIO1ConverterUnhandledNode(const QString& typeName, const QString& elementXml);
+    void HTTPRIO1ConverterMemberDataNotReceived(const QString& typeName, const QString& fieldName);
+    ServiceClient* HTTPRIO1 = nullptr; // owned by the window
     QString ServiceUrl;
 
 protected:

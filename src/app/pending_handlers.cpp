@@ -11,7 +11,3 @@ void TMainForm::IdleMinuteChange() {}
 void TMainForm::SpeedButton2Click() {}
 void TMainForm::CloseStickyNotes() {}
 void TMainForm::CloseStickyNote(int) {}
-
-// tray
-void TMainForm::SetTrayMouseEnabled(bool) {}
-void TMainForm::SetTrayCycling(bool) {}

@@ -17,5 +17,6 @@ struct Desktop {
     const CodePage* codePage = nullptr;
     QString keyPhrase;    // pass phrase of the stored-password encoding, built at start
     QString settingsPath; // the settings file (see settings/settings_location.h)
+    class TrayPlatform* tray = nullptr; // tray host, notifications, screen (none: the real desktop's)
     // Further facilities are added here as the subsystems need them.
 };

@@ -1,0 +1,39 @@
+#pragma once
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QMenu;
+
+// One icon slot in the desktop's notification area. The real host is a
+// QSystemTrayIcon; tests use a recording double, so no tray is ever needed.
+class TrayHost : public QObject {
+    Q_OBJECT
+public:
+    enum class Activation { Click, DoubleClick, Context, Middle };
+
+    using QObject::QObject;
+    ~TrayHost() override = default;
+
+    virtual void setIcon(const QIcon& icon) = 0;
+    virtual void setToolTip(const QString& text) = 0;
+    // nullptr: no menu, the right button does nothing.
+    virtual void setContextMenu(QMenu* menu) = 0;
+    virtual void setVisible(bool visible) = 0;
+    // Whether a tray is there to show the icon right now.
+    virtual bool trayAvailable() const = 0;
+    // The host's own balloon, used when the desktop has no notification service.
+    // iconKind: 0 none, 1 information, 2 warning, 3 error.
+    virtual void showMessage(const QString& title, const QString& text, int iconKind,
+                             int timeoutMs) = 0;
+    virtual void hideMessage() = 0;
+
+signals:
+    void activated(TrayHost::Activation reason);
+    void messageClicked();
+    // A tray appeared (true) or went away (false) after the host was made.
+    void trayAvailabilityChanged(bool available);
+};
+
+std::unique_ptr<TrayHost> MakeQtTrayHost();

@@ -1,0 +1,95 @@
+#include "platform/tray_host.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+// How often to look for a tray while there is none. The panel usually starts a
+// few seconds after the agent at login; a look costs one round trip to the
+// display server.
+constexpr int TrayLookIntervalMs = 3000;
+
+QSystemTrayIcon::MessageIcon messageIcon(int iconKind)
+{
+    switch (iconKind) {
+    case 1: return QSystemTrayIcon::Information;
+    case 2: return QSystemTrayIcon::Warning;
+    case 3: return QSystemTrayIcon::Critical;
+    default: return QSystemTrayIcon::NoIcon;
+    }
+}
+
+class QtTrayHost final : public TrayHost {
+public:
+    QtTrayHost()
+    {
+        connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            switch (reason) {
+            case QSystemTrayIcon::Trigger: emit activated(Activation::Click); break;
+            case QSystemTrayIcon::DoubleClick: emit activated(Activation::DoubleClick); break;
+            case QSystemTrayIcon::Context: emit activated(Activation::Context); break;
+            case QSystemTrayIcon::MiddleClick: emit activated(Activation::Middle); break;
+            case QSystemTrayIcon::Unknown: break;
+            }
+        });
+        connect(&icon_, &QSystemTrayIcon::messageClicked, this, &TrayHost::messageClicked);
+
+        available_ = QSystemTrayIcon::isSystemTrayAvailable();
+        look_.setInterval(TrayLookIntervalMs);
+        connect(&look_, &QTimer::timeout, this, &QtTrayHost::lookForTray);
+        if (!available_)
+            look_.start();
+    }
+
+    void setIcon(const QIcon& icon) override { icon_.setIcon(icon); }
+    void setToolTip(const QString& text) override { icon_.setToolTip(text); }
+    void setContextMenu(QMenu* menu) override { icon_.setContextMenu(menu); }
+    void setVisible(bool visible) override
+    {
+        wanted_ = visible;
+        // Shown even without a tray: Qt docks the icon by itself once a tray
+        // host announces itself, and the agent must not depend on the panel.
+        icon_.setVisible(visible);
+    }
+    bool trayAvailable() const override { return available_; }
+    void showMessage(const QString& title, const QString& text, int iconKind, int timeoutMs) override
+    {
+        icon_.showMessage(title, text, messageIcon(iconKind), timeoutMs);
+    }
+    void hideMessage() override
+    {
+        // An empty message is how QSystemTrayIcon takes its balloon down.
+        icon_.showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 0);
+    }
+
+private:
+    void lookForTray()
+    {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            return;
+        look_.stop();
+        available_ = true;
+        if (wanted_) {
+            // Docking again makes sure a tray that came up late gets the icon
+            // even where the toolkit missed its arrival.
+            icon_.hide();
+            icon_.show();
+        }
+        emit trayAvailabilityChanged(true);
+    }
+
+    QSystemTrayIcon icon_;
+    QTimer look_;
+    bool available_ = false;
+    bool wanted_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<TrayHost> MakeQtTrayHost()
+{
+    return std::make_unique<QtTrayHost>();
+}

@@ -1,0 +1,122 @@
+#include "service/service_client.h"
+
+#include "service/curl_transport.h"
+#include "service/soap_request.h"
+
+namespace {
+class ServiceProxy final : public POPUPSoap {
+public:
+    ServiceProxy(ServiceClient& client, QString url) : client_(client), url_(std::move(url)) {}
+
+    TUserInfo Login(const QString& UserName, const QString& Password) override
+    {
+        auto w = writer(QStringLiteral("Login"));
+        w.addText(QStringLiteral("UserName"), UserName);
+        w.addText(QStringLiteral("Password"), Password);
+        return send(QStringLiteral("Login"), w).userInfoResult(client_.events);
+    }
+
+    qint64 SetLives(qint64 UniqID) override
+    {
+        auto w = writer(QStringLiteral("SetLives"));
+        w.addInt64(QStringLiteral("UniqID"), UniqID);
+        return send(QStringLiteral("SetLives"), w).int64Result();
+    }
+
+    qint64 NotLives(qint64 UniqID, const QString& Comment, const QString& ComeBack) override
+    {
+        auto w = writer(QStringLiteral("NotLives"));
+        w.addInt64(QStringLiteral("UniqID"), UniqID);
+        w.addText(QStringLiteral("Comment"), Comment);
+        w.addText(QStringLiteral("ComeBack"), ComeBack);
+        return send(QStringLiteral("NotLives"), w).int64Result();
+    }
+
+    ArrayOfTMailHeader MailList(qint64 UniqID, bool Pop3Chk) override
+    {
+        auto w = writer(QStringLiteral("MailList"));
+        w.addInt64(QStringLiteral("UniqID"), UniqID);
+        w.addBoolean(QStringLiteral("Pop3Chk"), Pop3Chk);
+        return send(QStringLiteral("MailList"), w).mailHeaderArray(client_.events);
+    }
+
+    ArrayOfTSchedule Schedule(qint64 UniqID, qint64 BeforeMinute) override
+    {
+        auto w = writer(QStringLiteral("Schedule"));
+        w.addInt64(QStringLiteral("UniqID"), UniqID);
+        w.addInt64(QStringLiteral("BeforeMinute"), BeforeMinute);
+        return send(QStringLiteral("Schedule"), w).scheduleArray(client_.events);
+    }
+
+    ArrayOfTMsgComment MsgBoard(qint64 UniqID) override
+    {
+        auto w = writer(QStringLiteral("MsgBoard"));
+        w.addInt64(QStringLiteral("UniqID"), UniqID);
+        return send(QStringLiteral("MsgBoard"), w).msgCommentArray(client_.events);
+    }
+
+    qint64 MsgDel(qint64 UniqID, qint64 MsgID) override
+    {
+        auto w = writer(QStringLiteral("MsgDel"));
+        w.addInt64(QStringLiteral("UniqID"), UniqID);
+        w.addInt64(QStringLiteral("MsgID"), MsgID);
+        return send(QStringLiteral("MsgDel"), w).int64Result();
+    }
+
+    ArrayOfTSanction ApprovalRequest(qint64 UniqID) override
+    {
+        auto w = writer(QStringLiteral("ApprovalRequest"));
+        w.addInt64(QStringLiteral("UniqID"), UniqID);
+        return send(QStringLiteral("ApprovalRequest"), w).sanctionArray(client_.events);
+    }
+
+    qint64 AppointmentReg(qint64 UniqID, const ArrayOfTSchedule& Schedules) override
+    {
+        auto w = writer(QStringLiteral("AppointmentReg"));
+        w.addInt64(QStringLiteral("UniqID"), UniqID);
+        w.addSchedules(QStringLiteral("Schedules"), Schedules);
+        return send(QStringLiteral("AppointmentReg"), w).int64Result();
+    }
+
+private:
+    SoapRequestWriter writer(const QString& operation) const
+    {
+        return SoapRequestWriter(client_.serviceNamespace, operation);
+    }
+    SoapResponse send(const QString& operation, SoapRequestWriter& w)
+    {
+        return client_.call(url_, operation, w.finish());
+    }
+
+    ServiceClient& client_;
+    QString url_;
+};
+} // namespace
+
+ServiceClient::ServiceClient(QObject* parent) : ServiceClient(std::make_unique<CurlTransport>(), parent) {}
+
+ServiceClient::ServiceClient(std::unique_ptr<SoapTransport> transport, QObject* parent)
+    : QObject(parent), transport_(std::move(transport))
+{
+}
+
+ServiceClient::~ServiceClient() = default;
+
+SoapResponse ServiceClient::call(const QString& url, const QString& operation, const QByteArray& request)
+{
+    HttpAnswer answer = transport_->post(url, SoapActionOf(serviceNamespace, operation), request);
+    if (answer.status != 500)
+        return SoapResponse(answer.body);
+    try {
+        return SoapResponse(answer.body);
+    } catch (const SoapFaultError&) {
+        throw;
+    } catch (const KorvelError&) {
+        throw KorvelError(HttpStatusErrorText(answer.status, answer.statusText, url));
+    }
+}
+
+std::unique_ptr<POPUPSoap> ServiceClient::proxy(const QString& url)
+{
+    return std::make_unique<ServiceProxy>(*this, url);
+}

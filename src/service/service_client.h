@@ -1,0 +1,36 @@
+#pragma once
+// The agent's SOAP client: one for the life of the main window. It holds the
+// HTTP transport and what reading an answer reports; every proxy goes through it.
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "service/popupsv.h"
+#include "service/soap_response.h"
+#include "service/soap_transport.h"
+
+class ServiceClient : public QObject {
+    Q_OBJECT
+public:
+    explicit ServiceClient(QObject* parent = nullptr);
+    // Tests hand in a transport of their own.
+    ServiceClient(std::unique_ptr<SoapTransport> transport, QObject* parent = nullptr);
+    ~ServiceClient() override;
+
+    SoapTransport& HTTPWebNode() { return *transport_; }
+
+    QString serviceNamespace = ServiceNamespace;
+    RecordEvents events;                   // OnUnhandledNode, OnMemberDataNotReceived
+    int probeTimeoutMs = ProbeTimeoutMs;   // the reachability check
+
+    // One call: posts the request to url and reads the answer. A status 500
+    // that carries no readable answer fails with its status, not with what a
+    // web server's error page looks like to an XML reader.
+    SoapResponse call(const QString& url, const QString& operation, const QByteArray& request);
+
+    // A proxy bound to url and to this client's transport.
+    std::unique_ptr<POPUPSoap> proxy(const QString& url);
+
+private:
+    std::unique_ptr<SoapTransport> transport_;
+};

@@ -1,0 +1,185 @@
+#include "tray/balloonhelp.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolTip>
+
+#include "platform/tray_platform.h"
+#include "platform/tray_timer.h"
+#include "tray/balloon_geometry.h"
+#include "tray/image_list.h"
+#include "tray/outline_tracer.h"
+#include "tray/tray_pictures.h"
+#include "tray/tray_texts.h"
+
+THelpForm* HelpForm = nullptr;
+
+namespace {
+
+// The window was laid out for "ＭＳ Ｐゴシック"; Linux desktops have a Japanese
+// sans-serif in its place.
+QFont balloonFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("sans-serif")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    // Texts may come from the portal: shown as written, never as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// ImageList1 picture for each balloon kind (1 information, 2 warning, 3 error).
+int imageForKind(int kind)
+{
+    switch (kind) {
+    case 1: return 0;
+    case 2: return 2;
+    case 3: return 3;
+    default: return -1;
+    }
+}
+
+template <typename Step>
+void tolerate(Step step)
+{
+    // A balloon that cannot be shaped or timed is still a balloon: whatever
+    // goes wrong here must not reach the caller.
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+THelpForm::THelpForm(TrayPlatform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      platform_(platform),
+      timer_(platform.createTimer())
+{
+    setObjectName(QStringLiteral("HelpForm"));
+    setWindowTitle(TrayTexts::BalloonWindowCaption);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QToolTip::palette().color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::WindowText, QToolTip::palette().color(QPalette::ToolTipText));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFont(balloonFont(12, false));
+
+    DispImage = makeLabel(this, "DispImage");
+    DispImage->hide();
+    RegionImg = makeLabel(this, "RegionImg");
+    RegionImg->setScaledContents(true);
+    RegionImg->setPixmap(QPixmap::fromImage(RenderSvg(TrayPictures::BalloonTemplate, BalloonGeometry::TemplateSize)));
+    RegionImg->setGeometry(QRect(QPoint(0, 0), BalloonGeometry::TemplateSize));
+    RegionImg->hide();
+
+    Image1 = makeLabel(this, "Image1");
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setGeometry(QRect(BalloonGeometry::IconPos, BalloonGeometry::IconSize));
+
+    TitleLabel = makeLabel(this, "TitleLabel");
+    TitleLabel->setFont(balloonFont(12, true));
+    TitleLabel->move(BalloonGeometry::TitlePos);
+    MsgLabel = makeLabel(this, "MsgLabel");
+    MsgLabel->setFont(balloonFont(13, false));
+    MsgLabel->move(BalloonGeometry::MessagePos);
+
+    ImageList1 = ImageList::fromSvgFolder(TrayPictures::BalloonIconFolder, TrayPictures::BalloonIconCount, this);
+
+    Timer1 = timer_.get();
+    Timer1->setSingleShot(false);
+    Timer1->setInterval(0);
+    connect(Timer1, &TrayTimer::timeout, this, &THelpForm::FormRgn1Click);
+}
+
+THelpForm::~THelpForm()
+{
+    if (HelpForm == this)
+        HelpForm = nullptr;
+}
+
+void THelpForm::ShowBalloonWindow(const QString& title, const QString& text, int iconKind, int timeoutSecs)
+{
+    if (isVisible())
+        hide();
+    setWindowTitle(TrayTexts::BalloonWindowCaption);
+    TitleLabel->setText(title);
+    MsgLabel->setText(text);
+
+    if (iconKind == 0) {
+        Image1->clear();
+        image1Index_ = -1;
+    } else if (const int image = imageForKind(iconKind); image >= 0) {
+        Image1->setPixmap(ImageList1->pixmap(image, BalloonGeometry::IconSize.width()));
+        image1Index_ = image;
+    }
+
+    Timer1->setInterval(timeoutSecs * 1000);
+
+    RegionImg->resize(BalloonGeometry::TemplateSize);
+    TitleLabel->move(Image1->geometry().right() + 1 + 3, TitleLabel->y());
+    TitleLabel->adjustSize();
+    MsgLabel->adjustSize();
+    RegionImg->resize(BalloonGeometry::ClientSize(TitleLabel->size(), MsgLabel->size()));
+
+    const QSize client = RegionImg->size();
+    setFixedSize(client);
+    DispImage->setGeometry(rect());
+
+    const ScreenLayout screen = platform_.screenLayout();
+    const QPoint place = BalloonGeometry::Place(screen.taskBar, screen.screenHeight, TrayCursorPos, client);
+    move(BalloonGeometry::KeepInside(place, client, screen.desktopArea));
+
+    // Drawn without smoothing: the shape is traced from exact colours.
+    DispImage->setPixmap(QPixmap::fromImage(RenderSvg(TrayPictures::BalloonTemplate, client, false)));
+
+    show();
+}
+
+void THelpForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void THelpForm::FormShow()
+{
+    tolerate([this] {
+        const QRegion shape = OutlineRegion(DispImage->pixmap().toImage());
+        if (shape.isEmpty())
+            clearMask();
+        else
+            setMask(shape);
+    });
+    tolerate([this] { platform_.beep(); });
+    tolerate([this] {
+        // Counted from this showing, not from an earlier balloon's.
+        if (Timer1->interval() != 0)
+            Timer1->start();
+    });
+    tolerate([this] { platform_.activateApplication(); });
+}
+
+void THelpForm::FormRgn1Click()
+{
+    hide();
+    Timer1->stop();
+}
+
+void THelpForm::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    FormRgn1Click();
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <QPoint>
+#include <QWidget>
+#include <memory>
+
+class ImageList;
+class QLabel;
+class TrayPlatform;
+class TrayTimer;
+
+// Our own balloon for desktops whose tray shows none: a window in the shape of
+// a speech balloon, beside the tray, that goes away after its time-out or on a
+// click.
+class THelpForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit THelpForm(TrayPlatform& platform, QWidget* parent = nullptr);
+    ~THelpForm() override;
+
+    // Lays the window out for the texts and shows it; iconKind 0 clears the icon,
+    // 1..3 show information, warning, error, anything else keeps the icon shown.
+    void ShowBalloonWindow(const QString& title, const QString& text, int iconKind, int timeoutSecs);
+
+    // Shapes the window, sounds the beep and starts the time-out.
+    void FormShow();
+    // Hides the window and stops the time-out (click anywhere, or the time-out).
+    void FormRgn1Click();
+
+    // Where the pointer last reached the tray icon; (0, 0) before it ever did.
+    QPoint TrayCursorPos;
+
+    QLabel* DispImage = nullptr;
+    QLabel* RegionImg = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* TitleLabel = nullptr;
+    QLabel* MsgLabel = nullptr;
+    ImageList* ImageList1 = nullptr;
+    TrayTimer* Timer1 = nullptr;
+
+    // The ImageList1 picture Image1 shows; -1 when it shows none.
+    int image1Index() const { return image1Index_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    TrayPlatform& platform_;
+    std::unique_ptr<TrayTimer> timer_;
+    int image1Index_ = -1;
+};
+
+// The one balloon window of the program; nullptr while there is none.
+extern THelpForm* HelpForm;

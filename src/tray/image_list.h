@@ -1,0 +1,30 @@
+#pragma once
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// A numbered set of small pictures (16 x 16, with a twice-as-large rendering for
+// dense screens): the tray icon's frames and the menu's pictures.
+class ImageList : public QObject {
+    Q_OBJECT
+public:
+    explicit ImageList(QList<QIcon> images, QObject* parent = nullptr);
+
+    // Reads <folder>/00.svg, 01.svg, ... count pictures. A picture that cannot be
+    // read stays empty rather than shifting the numbers of the others.
+    static ImageList* fromSvgFolder(const QString& folder, int count, QObject* parent = nullptr);
+
+    int count() const { return static_cast<int>(images_.size()); }
+    // An empty icon for an index out of range.
+    QIcon icon(int index) const;
+    QPixmap pixmap(int index, int size = ImageSize) const;
+
+    static constexpr int ImageSize = 16;
+
+private:
+    QList<QIcon> images_;
+};
+
+// Renders an SVG file at the given pixel size (a null image when unreadable).
+QImage RenderSvg(const QString& path, QSize size, bool antialiased = true);

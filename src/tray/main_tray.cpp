@@ -1,0 +1,177 @@
+// The main window's tray icon, its menu, and the two balloon operations every
+// part of the agent uses to tell the user something in passing.
+#include "app/main.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+
+#include "app/korvel_error.h"
+#include "platform/code_page.h"
+#include "platform/tray_platform.h"
+#include "tray/balloon_route.h"
+#include "tray/balloonhelp.h"
+#include "tray/image_list.h"
+#include "tray/tray_icon.h"
+#include "tray/tray_pictures.h"
+#include "tray/tray_texts.h"
+
+namespace {
+
+// Keeps a platform the main window had to make for itself, and takes the tray
+// objects built on it down before it goes.
+class OwnedTrayPlatform : public QObject {
+public:
+    OwnedTrayPlatform(std::unique_ptr<TrayPlatform> platform, QObject* parent)
+        : QObject(parent), platform_(std::move(platform))
+    {
+    }
+    ~OwnedTrayPlatform() override
+    {
+        const QObjectList users = children();
+        qDeleteAll(users);
+    }
+    TrayPlatform& platform() { return *platform_; }
+
+private:
+    std::unique_ptr<TrayPlatform> platform_;
+};
+
+QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QString& hint,
+                 const ImageList& pictures, int picture)
+{
+    QAction* item = menu->addAction(pictures.icon(picture), caption);
+    item->setObjectName(QLatin1String(name));
+    item->setToolTip(hint);
+    item->setStatusTip(hint);
+    return item;
+}
+
+} // namespace
+
+void TMainForm::CreateTrayIcon()
+{
+    if (CoolTrayIcon1)
+        return;
+    QObject* trayOwner = this;
+    trayPlatform = desktop().tray;
+    if (!trayPlatform) {
+        auto* owned = new OwnedTrayPlatform(MakeTrayPlatform(), this);
+        trayPlatform = &owned->platform();
+        trayOwner = owned;
+    }
+
+    NormalImage = ImageList::fromSvgFolder(TrayPictures::NormalFolder, TrayPictures::NormalCount, this);
+    NormalImage->setObjectName(QStringLiteral("NormalImage"));
+    AlarmImage = ImageList::fromSvgFolder(TrayPictures::AlarmFolder, TrayPictures::AlarmCount, this);
+    AlarmImage->setObjectName(QStringLiteral("AlarmImage"));
+    MenuImage = ImageList::fromSvgFolder(TrayPictures::MenuFolder, TrayPictures::MenuCount, this);
+    MenuImage->setObjectName(QStringLiteral("MenuImage"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setToolTipsVisible(true);
+    using namespace TrayTexts;
+    ZAI1 = addItem(PopupMenu1, "ZAI1", ZAI1CaptionAway, ZAI1Hint, *MenuImage, 1);
+    BRD1 = addItem(PopupMenu1, "BRD1", BRD1Caption, BRD1Hint, *MenuImage, 7);
+    MCHK1 = addItem(PopupMenu1, "MCHK1", MCHK1Caption, MCHK1Hint, *MenuImage, 0);
+    K1 = addItem(PopupMenu1, "K1", K1Caption, K1Hint, *MenuImage, 8);
+    SCH1 = addItem(PopupMenu1, "SCH1", SCH1Caption, SCH1Hint, *MenuImage, 6);
+    OutLook1 = addItem(PopupMenu1, "OutLook1", OutLook1Caption, OutLook1Hint, *MenuImage, 10);
+    I1 = addItem(PopupMenu1, "I1", I1Caption, I1Hint, *MenuImage, 9);
+    Korvel1 = addItem(PopupMenu1, "Korvel1", Korvel1Caption, Korvel1Hint, *MenuImage, 14);
+    Korvel1->setVisible(false);
+    SET1 = addItem(PopupMenu1, "SET1", SET1Caption, SET1Hint, *MenuImage, 2);
+    VER1 = addItem(PopupMenu1, "VER1", VER1Caption, VER1Hint, *MenuImage, 4);
+    END1 = addItem(PopupMenu1, "END1", END1Caption, END1Hint, *MenuImage, 3);
+
+    const CodePage& codePage = desktop().codePage ? *desktop().codePage : SystemCodePage();
+    CoolTrayIcon1 = new TrayIcon(*trayPlatform, codePage, trayOwner);
+    CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
+    CoolTrayIcon1->setHint(TrayTexts::Hint);
+    CoolTrayIcon1->setIconList(NormalImage);
+    CoolTrayIcon1->setIconIndex(0);
+    CoolTrayIcon1->setCycleInterval(200);
+    CoolTrayIcon1->setCycleIcons(false);
+    // Deaf to the mouse until the main window has been fully created.
+    CoolTrayIcon1->setEnabled(false);
+    CoolTrayIcon1->setPopupMenu(PopupMenu1);
+    CoolTrayIcon1->setWantEnterExitEvents(true);
+    CoolTrayIcon1->setMinimizeToTray(this);
+    CoolTrayIcon1->setIconVisible(true);
+
+    const auto guarded = [this](void (TMainForm::*handler)()) {
+        return [this, handler] {
+            if (desktop().dialogs)
+                RunGuarded(*desktop().dialogs, this, [this, handler] { (this->*handler)(); });
+            else
+                (this->*handler)();
+        };
+    };
+    connect(CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
+    connect(CoolTrayIcon1, &TrayIcon::balloonHintClick, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
+    // Opening the menu acknowledges the news just as a click on the balloon does.
+    connect(CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
+    connect(END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));
+
+    // The balloon window belongs to no window; it goes with the main window.
+    connect(this, &QObject::destroyed, qApp, [] {
+        delete HelpForm;
+        HelpForm = nullptr;
+    });
+}
+
+void TMainForm::ShowBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs)
+{
+    if (!CoolTrayIcon1)
+        return;
+    if (UseTrayBalloon(OsMajorVersion, OsMinorVersion)) {
+        CoolTrayIcon1->showBalloonHint(title, text, iconKind, timeoutSecs);
+        return;
+    }
+    if (!HelpForm)
+        HelpForm = new THelpForm(*trayPlatform);
+    HelpForm->TrayCursorPos = TrayCursorPos;
+    HelpForm->ShowBalloonWindow(title, text, iconKind, timeoutSecs);
+}
+
+void TMainForm::HideBalloon()
+{
+    if (UseTrayBalloon(OsMajorVersion, OsMinorVersion)) {
+        if (CoolTrayIcon1)
+            CoolTrayIcon1->hideBalloonHint();
+        return;
+    }
+    if (HelpForm) {
+        HelpForm->hide();
+        delete HelpForm;
+        HelpForm = nullptr;
+    }
+}
+
+void TMainForm::CoolTrayIcon1MouseEnter()
+{
+    if (!trayPlatform)
+        return;
+    TrayCursorPos = trayPlatform->cursorPos();
+    trayPlatform->activateApplication();
+}
+
+void TMainForm::CoolTrayIcon1BalloonHintClick() {}
+
+void TMainForm::SetTrayMouseEnabled(bool enabled)
+{
+    if (CoolTrayIcon1)
+        CoolTrayIcon1->setEnabled(enabled);
+}
+
+void TMainForm::SetTrayCycling(bool on)
+{
+    if (CoolTrayIcon1)
+        CoolTrayIcon1->setCycleIcons(on);
+}
+
+void TMainForm::SetTrayMenuPicture(int menuImageIndex)
+{
+    if (CoolTrayIcon1 && MenuImage)
+        CoolTrayIcon1->setPictureFrom(*MenuImage, menuImageIndex);
+}

@@ -1,0 +1,276 @@
+#include "tray/tray_icon.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QWidget>
+
+#include "platform/notifications.h"
+#include "platform/tray_platform.h"
+#include "platform/tray_timer.h"
+#include "tray/balloon_text.h"
+#include "tray/image_list.h"
+
+TrayIcon::TrayIcon(TrayPlatform& platform, const CodePage& codePage, QObject* parent)
+    : QObject(parent),
+      platform_(platform),
+      codePage_(codePage),
+      host_(platform.createHost()),
+      cycleTimer_(platform.createTimer()),
+      clickTimer_(platform.createTimer()),
+      notifications_(platform.notifications())
+{
+    cycleTimer_->setSingleShot(false);
+    cycleTimer_->setInterval(cycleInterval_);
+    connect(cycleTimer_.get(), &TrayTimer::timeout, this, &TrayIcon::cycleStep);
+    clickTimer_->setSingleShot(true);
+    connect(clickTimer_.get(), &TrayTimer::timeout, this, &TrayIcon::onClickDelayOver);
+
+    connect(host_.get(), &TrayHost::activated, this, &TrayIcon::onActivated);
+    connect(host_.get(), &TrayHost::messageClicked, this, &TrayIcon::onBalloonClicked);
+    connect(host_.get(), &TrayHost::trayAvailabilityChanged, this, [this](bool available) {
+        if (available)
+            pushToHost();
+    });
+    if (notifications_) {
+        connect(notifications_, &NotificationSender::clicked, this, &TrayIcon::onBalloonClicked);
+        connect(notifications_, &NotificationSender::closed, this, [this] {
+            if (lastBalloon_.route == BalloonRoute::Notification)
+                balloonShowing_ = false;
+        });
+        connect(notifications_, &NotificationSender::failed, this, &TrayIcon::onNotificationFailed);
+    }
+}
+
+TrayIcon::~TrayIcon()
+{
+    if (notifications_) {
+        disconnect(notifications_, nullptr, this, nullptr);
+        if (balloonShowing_ && lastBalloon_.route == BalloonRoute::Notification)
+            notifications_->close();
+    }
+    if (minimizeWindow_)
+        minimizeWindow_->removeEventFilter(this);
+}
+
+void TrayIcon::setHint(const QString& hint)
+{
+    hint_ = hint;
+    host_->setToolTip(hint);
+}
+
+void TrayIcon::setIconList(ImageList* list)
+{
+    iconList_ = list;
+    iconIndex_ = 0;
+    showPicture(iconList_, 0);
+}
+
+void TrayIcon::setIconIndex(int index)
+{
+    if (!iconList_ || index < 0 || index >= iconList_->count())
+        return;
+    iconIndex_ = index;
+    showPicture(iconList_, index);
+}
+
+void TrayIcon::setCycleInterval(int milliseconds)
+{
+    cycleInterval_ = milliseconds;
+    cycleTimer_->setInterval(milliseconds);
+}
+
+void TrayIcon::setCycleIcons(bool on)
+{
+    cycleIcons_ = on;
+    if (!on) {
+        cycleTimer_->stop();
+        return;
+    }
+    iconIndex_ = 0;
+    showPicture(iconList_, 0);
+    cycleTimer_->start();
+}
+
+void TrayIcon::cycleStep()
+{
+    if (!iconList_ || iconList_->count() == 0)
+        return;
+    iconIndex_ = (iconIndex_ + 1) % iconList_->count();
+    showPicture(iconList_, iconIndex_);
+}
+
+void TrayIcon::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    // The host opens the menu by itself, so a disabled icon must not have one.
+    host_->setContextMenu(enabled ? popupMenu_.data() : nullptr);
+    if (!enabled)
+        clickTimer_->stop();
+}
+
+void TrayIcon::setIconVisible(bool visible)
+{
+    iconVisible_ = visible;
+    host_->setVisible(visible);
+}
+
+void TrayIcon::setPopupMenu(QMenu* menu)
+{
+    if (popupMenu_)
+        disconnect(popupMenu_, &QMenu::aboutToShow, this, nullptr);
+    popupMenu_ = menu;
+    if (menu) {
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            if (!enabled_)
+                return;
+            reportReach();
+            emit popupOpening();
+        });
+    }
+    host_->setContextMenu(enabled_ ? menu : nullptr);
+}
+
+void TrayIcon::setMinimizeToTray(QWidget* window)
+{
+    if (minimizeWindow_)
+        minimizeWindow_->removeEventFilter(this);
+    minimizeWindow_ = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == minimizeWindow_ && event->type() == QEvent::WindowStateChange && minimizeWindow_->isMinimized()) {
+        QWidget* window = minimizeWindow_;
+        // Hidden after the state change has been dealt with; the next showing
+        // then comes up in normal state rather than minimised.
+        QMetaObject::invokeMethod(window, [window] {
+            window->hide();
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayIcon::setPictureFrom(const ImageList& list, int index)
+{
+    showPicture(&list, index);
+}
+
+QIcon TrayIcon::pictureIcon() const
+{
+    return picture_.list ? picture_.list->icon(picture_.index) : QIcon();
+}
+
+void TrayIcon::showPicture(const ImageList* list, int index)
+{
+    picture_ = {list, index};
+    host_->setIcon(pictureIcon());
+}
+
+void TrayIcon::pushToHost()
+{
+    host_->setIcon(pictureIcon());
+    host_->setToolTip(hint_);
+    host_->setContextMenu(enabled_ ? popupMenu_.data() : nullptr);
+    host_->setVisible(iconVisible_);
+}
+
+bool TrayIcon::trayAvailable() const
+{
+    return host_->trayAvailable();
+}
+
+void TrayIcon::showBalloonHint(const QString& title, const QString& text, int iconKind, int timeoutSecs)
+{
+    const int kind = iconKind >= 0 && iconKind <= 3 ? iconKind : 0;
+    lastBalloon_.title = CutToBytes(title, TrayBalloonTitleBytes, codePage_);
+    lastBalloon_.text = CutToBytes(text, TrayBalloonTextBytes, codePage_);
+    lastBalloon_.iconKind = kind;
+    lastBalloon_.timeoutSecs = timeoutSecs;
+    balloonShowing_ = true;
+    if (notifications_ && notifications_->available()) {
+        lastBalloon_.route = BalloonRoute::Notification;
+        notifications_->show(lastBalloon_.title, lastBalloon_.text, kind, timeoutSecs * 1000);
+    } else {
+        lastBalloon_.route = BalloonRoute::HostMessage;
+        host_->showMessage(lastBalloon_.title, lastBalloon_.text, kind, timeoutSecs * 1000);
+    }
+}
+
+void TrayIcon::hideBalloonHint()
+{
+    switch (lastBalloon_.route) {
+    case BalloonRoute::Notification:
+        if (notifications_)
+            notifications_->close();
+        break;
+    case BalloonRoute::HostMessage:
+        if (balloonShowing_)
+            host_->hideMessage();
+        break;
+    case BalloonRoute::None:
+        break;
+    }
+    balloonShowing_ = false;
+}
+
+void TrayIcon::onNotificationFailed()
+{
+    if (!balloonShowing_ || lastBalloon_.route != BalloonRoute::Notification)
+        return;
+    // The service went away or refused: the balloon still has to be seen.
+    lastBalloon_.route = BalloonRoute::HostMessage;
+    host_->showMessage(lastBalloon_.title, lastBalloon_.text, lastBalloon_.iconKind, lastBalloon_.timeoutSecs * 1000);
+}
+
+void TrayIcon::onBalloonClicked()
+{
+    balloonShowing_ = false;
+    if (!enabled_)
+        return;
+    emit balloonHintClick();
+}
+
+void TrayIcon::reportReach()
+{
+    if (wantEnterExit_)
+        emit mouseEnter();
+}
+
+void TrayIcon::onActivated(TrayHost::Activation reason)
+{
+    if (!enabled_)
+        return;
+    switch (reason) {
+    case TrayHost::Activation::Click:
+        reportReach();
+        if (clickTimer_->isActive()) {
+            // Hosts that know no double click send two clicks in quick succession.
+            clickTimer_->stop();
+            emit dblClick();
+        } else {
+            // A click counts once it is clear that no second one follows.
+            clickTimer_->setInterval(platform_.doubleClickInterval());
+            clickTimer_->start();
+        }
+        break;
+    case TrayHost::Activation::DoubleClick:
+        reportReach();
+        clickTimer_->stop();
+        emit dblClick();
+        break;
+    case TrayHost::Activation::Context:
+        // The menu's opening reports itself (see setPopupMenu).
+        break;
+    case TrayHost::Activation::Middle:
+        break;
+    }
+}
+
+void TrayIcon::onClickDelayOver()
+{
+    if (enabled_)
+        emit click();
+}

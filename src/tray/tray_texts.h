@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+
+// The tray's own texts, exactly as the user sees them.
+namespace TrayTexts {
+inline const QString Hint = QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ");
+inline const QString BalloonWindowCaption = QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ");
+
+inline const QString ZAI1CaptionAway = QStringLiteral("在席を通知(&B)");
+inline const QString ZAI1CaptionPresent = QStringLiteral("不在を通知(&B)");
+inline const QString ZAI1Hint = QStringLiteral("在席・不在の通知を行います");
+inline const QString BRD1Caption = QStringLiteral("伝言板(&D)");
+inline const QString BRD1Hint = QStringLiteral("伝言版に自分宛のメッセージが無いかチェックします");
+inline const QString MCHK1Caption = QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)");
+inline const QString MCHK1Hint = QStringLiteral("自分宛のメールが無いかチェックします");
+inline const QString K1Caption = QStringLiteral("承認依頼(&K)");
+inline const QString K1Hint = QStringLiteral("自分宛に決裁の依頼が無いかチェックします");
+inline const QString SCH1Caption = QStringLiteral("ｽｹｼﾞｭｰﾙ(&S)");
+inline const QString SCH1Hint = QStringLiteral("ｽｹｼﾞｭｰﾙの確認を行います");
+inline const QString OutLook1Caption = QStringLiteral("OutLook連携");
+inline const QString OutLook1Hint = QStringLiteral("OutLookに登録されたｽｹｼﾞｭｰﾙをKorvelに自動登録します");
+inline const QString I1Caption = QStringLiteral("取得済み情報(&I)");
+inline const QString I1Hint = QStringLiteral("自動で取得している通知情報を一括で表示します");
+inline const QString Korvel1Caption = QStringLiteral("Korvelを開く");
+inline const QString Korvel1Hint = QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます");
+inline const QString SET1Caption = QStringLiteral("設定(&C)");
+inline const QString SET1Hint = QStringLiteral("ﾛｸﾞｲﾝ情報や動作設定を行います");
+inline const QString VER1Caption = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)");
+inline const QString VER1Hint = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します");
+inline const QString END1Caption = QStringLiteral("終了(&X)");
+inline const QString END1Hint = QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します");
+} // namespace TrayTexts

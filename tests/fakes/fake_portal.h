@@ -1,0 +1,24 @@
+#pragma once
+// The fake portal for tests: the stand-in portal served over real HTTP on
+// 127.0.0.1, on a free port, from a thread of its own so that the agent's
+// blocking calls can reach it.
+#include "fake_portal_service.h"
+
+class FakePortal : public PortalService {
+public:
+    explicit FakePortal(PortalScenario scenario = DefaultScenario());
+    ~FakePortal() override;
+
+    bool isRunning() const { return server_.port() != 0; }
+    quint16 port() const { return server_.port(); }
+    // http://127.0.0.1:<port><folder>: what the user types into the URL field.
+    QString portalUrl() const;
+    QString serviceUrl() const; // portalUrl() + "/ws/POPUPSV.asmx"
+
+    // One user "yamada" with the password "korvel" (UniqID 1001).
+    static PortalScenario DefaultScenario();
+    static QString PasswordMd5(const QString& password);
+
+private:
+    PortalHttpServer server_;
+};

@@ -1,0 +1,270 @@
+// The main window's side of the service: the URL check and its boxes, the
+// probe on the URL's own port, the credentials handed to the transport before
+// every request, and the boxes for records that do not fit.
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QTcpServer>
+
+#include "app/main.h"
+#include "fakes/fake_desktop.h"
+#include "fakes/fake_portal.h"
+#include "fakes/fake_tray.h"
+#include "platform/version_data.h"
+#include "service/portal_url.h"
+#include "service/service_client.h"
+#include "tray/image_list.h"
+#include "tray/tray_icon.h"
+
+namespace {
+quint16 DeadPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    const quint16 port = s.serverPort();
+    s.close();
+    return port;
+}
+
+// The main window on doubles, the tray's included, so balloons and pictures show.
+struct Agent {
+    Agent()
+    {
+        Desktop desktop = fake.desktop();
+        desktop.tray = &tray;
+        form = std::make_unique<TMainForm>(desktop);
+    }
+    FakeDesktop fake;
+    FakeTrayPlatform tray;
+    std::unique_ptr<TMainForm> form;
+};
+
+const QString Url1 = QStringLiteral("KorvelのURLが入力されていません。\nURLがわからない場合は管理者に問い合わせてください。");
+const QString Url2 = QStringLiteral("KorvelのURLは\"http://\"で開始するようにしてください。\nURLがわからない場合は管理者に問い合わせてください。\n例）http://portal.example.jp/korvel");
+const QString Url3 = QStringLiteral("KorvelのURLにはスクリプトやパラメタは指定できません。\nURLがわからない場合は管理者に問い合わせてください。\n例）http://portal.example.jp/korvel");
+} // namespace
+
+class TestPrepareConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void probeTarget_data();
+    void probeTarget();
+    void urlCheck_data();
+    void urlCheck();
+    void quietWhenAskedTo();
+    void credentialsAreReadBeforeEveryRequest();
+    void recordsThatDoNotFitShowOneBoxEach();
+};
+
+void TestPrepareConnection::initTestCase()
+{
+    qputenv("no_proxy", "127.0.0.1,localhost");
+}
+
+void TestPrepareConnection::probeTarget_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("no port") << "http://host/folder" << "host" << 80;
+    QTest::newRow("no folder") << "http://host" << "host" << 80;
+    QTest::newRow("own port") << "http://host:8080/folder" << "host" << 8080;
+    QTest::newRow("capitals") << "HTTP://Host/Folder" << "Host" << 80;
+    QTest::newRow("https") << "https://host/folder" << "host" << 443;
+    QTest::newRow("https own port") << "HTTPS://host:8443" << "host" << 8443;
+    QTest::newRow("credentials in the URL") << "http://u:p@host:81/f" << "host" << 81;
+    QTest::newRow("IPv6") << "http://[::1]:8080/f" << "::1" << 8080;
+    QTest::newRow("empty port") << "http://host:/f" << "host" << 80;
+    QTest::newRow("port not a number") << "http://host:8o/f" << "host" << -1;
+    QTest::newRow("port too large") << "http://host:99999/f" << "host" << -1;
+}
+
+void TestPrepareConnection::probeTarget()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    const ProbeTarget target = ProbeTargetOf(url);
+    QCOMPARE(target.host, host);
+    QCOMPARE(target.port, port);
+}
+
+void TestPrepareConnection::urlCheck_data()
+{
+    // %1: the fake portal's port, %2: a port nobody listens on.
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("box");       // text of the URL error box, empty for none
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<QString>("serviceUrl"); // empty: not set
+
+    QTest::newRow("only http://") << "http://" << false << Url1 << "http://" << "";
+    QTest::newRow("only blanks") << "   " << false << Url1 << "   " << "";
+    QTest::newRow("empty") << "" << false << Url1 << "" << "";
+    QTest::newRow("only https:// in capitals") << "HTTPS:// " << false << Url1 << "HTTPS:// " << "";
+    QTest::newRow("no scheme") << "127.0.0.1:%1/korvel" << false << Url2 << "127.0.0.1:%1/korvel" << "";
+    QTest::newRow("other scheme") << "ftp://127.0.0.1/korvel" << false << Url2 << "ftp://127.0.0.1/korvel" << "";
+    QTest::newRow(".aspx") << "http://127.0.0.1:%1/korvel/default.aspx" << false << Url3
+                           << "http://127.0.0.1:%1/korvel/default.aspx" << "";
+    QTest::newRow(".ASP in capitals") << "http://host/x.ASP" << false << Url3 << "http://host/x.ASP" << "";
+    QTest::newRow("question mark") << "http://127.0.0.1:%1/korvel?u=1" << false << Url3
+                                   << "http://127.0.0.1:%1/korvel?u=1" << "";
+    QTest::newRow("capitals and trailing slash")
+        << "HTTP://127.0.0.1:%1/Korvel/" << true << "" << "HTTP://127.0.0.1:%1/Korvel"
+        << "HTTP://127.0.0.1:%1/Korvel/ws/POPUPSV.asmx";
+    QTest::newRow("only one slash removed") << "http://127.0.0.1:%1/korvel//" << true << ""
+                                            << "http://127.0.0.1:%1/korvel/"
+                                            << "http://127.0.0.1:%1/korvel//ws/POPUPSV.asmx";
+    QTest::newRow("blank before the slash") << "http://127.0.0.1:%1/korvel /" << true << ""
+                                            << "http://127.0.0.1:%1/korvel"
+                                            << "http://127.0.0.1:%1/korvel/ws/POPUPSV.asmx";
+    QTest::newRow("host without folder") << "http://127.0.0.1:%1" << true << "" << "http://127.0.0.1:%1"
+                                         << "http://127.0.0.1:%1/ws/POPUPSV.asmx";
+    QTest::newRow("https on its own port") << "https://127.0.0.1:%1/korvel" << true << ""
+                                           << "https://127.0.0.1:%1/korvel"
+                                           << "https://127.0.0.1:%1/korvel/ws/POPUPSV.asmx";
+    QTest::newRow("nobody listening") << "http://127.0.0.1:%2/korvel" << false << "" << "http://127.0.0.1:%2/korvel"
+                                      << "http://127.0.0.1:%2/korvel/ws/POPUPSV.asmx";
+    QTest::newRow("impossible port") << "http://127.0.0.1:99999/korvel" << false << ""
+                                     << "http://127.0.0.1:99999/korvel"
+                                     << "http://127.0.0.1:99999/korvel/ws/POPUPSV.asmx";
+}
+
+void TestPrepareConnection::urlCheck()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, result);
+    QFETCH(QString, box);
+    QFETCH(QString, fieldAfter);
+    QFETCH(QString, serviceUrl);
+    FakePortal portal;
+    const QString live = QString::number(portal.port());
+    const QString dead = QString::number(DeadPort());
+    auto fill = [&](QString s) { return s.replace(QLatin1String("%1"), live).replace(QLatin1String("%2"), dead); };
+
+    Agent agent;
+    FakeDesktop& fake = agent.fake;
+    TMainForm& form = *agent.form;
+    form.hide();
+    fake.dialogs.boxes.clear();
+    form.URLEdit->setText(fill(url));
+    const TrayIcon::Picture pictureBefore = form.CoolTrayIcon1->picture();
+    int balloonsWhileBoxOpen = -1;
+    fake.dialogs.onBox = [&](const FakeDialogs::Box&) { balloonsWhileBoxOpen = agent.tray.notifier.notices.size(); };
+
+    QCOMPARE(form.PrepareConnection(true), result);
+    QCOMPARE(form.URLEdit->text(), fill(fieldAfter));
+    QCOMPARE(form.ServiceUrl, fill(serviceUrl));
+    if (box.isEmpty()) {
+        QVERIFY(fake.dialogs.boxes.isEmpty());
+        QVERIFY(!form.isVisible());
+    } else {
+        QCOMPARE(fake.dialogs.boxes.size(), 1);
+        QCOMPARE(fake.dialogs.boxes[0].title, QStringLiteral("URLエラー"));
+        QCOMPARE(fake.dialogs.boxes[0].text, box);
+        QCOMPARE(fake.dialogs.boxes[0].icon, MsgIcon::Error);
+        QCOMPARE(fake.dialogs.boxes[0].buttons, MsgButtons::Ok);
+        // The settings window comes up with the URL field ready for a correction.
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.focusWidget(), form.URLEdit);
+    }
+    // The probe only connects: the portal never sees a request.
+    QVERIFY(portal.calls().isEmpty());
+
+    if (result) {
+        QCOMPARE(form.CoolTrayIcon1->picture().list, pictureBefore.list);
+        QCOMPARE(form.CoolTrayIcon1->picture().index, pictureBefore.index);
+        QVERIFY(agent.tray.notifier.notices.isEmpty());
+    } else {
+        // The cannot-connect picture, and the warning balloon after any box.
+        QCOMPARE(form.CoolTrayIcon1->picture().list, form.MenuImage);
+        QCOMPARE(form.CoolTrayIcon1->picture().index, 11);
+        if (!box.isEmpty())
+            QCOMPARE(balloonsWhileBoxOpen, 0);
+        QCOMPARE(agent.tray.notifier.notices.size(), 1);
+        const TrayIcon::Balloon balloon = form.CoolTrayIcon1->lastBalloon();
+        QCOMPARE(balloon.title, form.windowTitle());
+        QCOMPARE(balloon.text, QStringLiteral("サーバに接続できません"));
+        QCOMPARE(balloon.iconKind, 2);
+        QCOMPARE(balloon.timeoutSecs, 10);
+    }
+}
+
+void TestPrepareConnection::quietWhenAskedTo()
+{
+    Agent agent;
+    TMainForm& form = *agent.form;
+    form.URLEdit->setText(QStringLiteral("http://127.0.0.1:%1/korvel").arg(DeadPort()));
+    QVERIFY(!form.PrepareConnection(false));
+    QCOMPARE(form.CoolTrayIcon1->picture().index, 11);
+    QVERIFY(agent.tray.notifier.notices.isEmpty());
+
+    form.URLEdit->setText(QStringLiteral("http://"));
+    QVERIFY(!form.PrepareConnection(false));
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 1); // the URL box is shown all the same
+    QVERIFY(agent.tray.notifier.notices.isEmpty());
+}
+
+void TestPrepareConnection::credentialsAreReadBeforeEveryRequest()
+{
+    PortalScenario s = FakePortal::DefaultScenario();
+    s.basicAuthUser = QStringLiteral("webuser");
+    s.basicAuthPassword = QStringLiteral("secret");
+    FakePortal portal(s);
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    form.URLEdit->setText(portal.portalUrl());
+
+    // Nothing registered yet: the default user with an empty password.
+    QVERIFY(form.PrepareConnection(true));
+    QCOMPARE(form.HTTPRIO1->HTTPWebNode().userName, QStringLiteral("Administrator"));
+    QCOMPARE(form.HTTPRIO1->HTTPWebNode().password, QString());
+
+    form.WinAuthUsr = form.EncryptSetting(QStringLiteral("webuser"));
+    form.WinAuthPwd = form.EncryptSetting(QStringLiteral("wrong"));
+    QVERIFY(form.PrepareConnection(false));
+    QCOMPARE(form.HTTPRIO1->HTTPWebNode().userName, QStringLiteral("webuser"));
+    QCOMPARE(form.HTTPRIO1->HTTPWebNode().password, QStringLiteral("wrong"));
+    auto proxy = form.OpenServiceProxy();
+    try {
+        proxy->SetLives(1001);
+        QFAIL("the wrong password must be refused");
+    } catch (const KorvelError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Unauthorized (401) - '%1'").arg(portal.serviceUrl()));
+    }
+
+    // Corrected in the dialog after the preparation: the next request uses it.
+    form.WinAuthPwd = form.EncryptSetting(QStringLiteral("secret"));
+    QCOMPARE(proxy->SetLives(1001), 0);
+    QCOMPARE(portal.calls().last().http.header("Authorization"), "Basic " + QByteArray("webuser:secret").toBase64());
+}
+
+void TestPrepareConnection::recordsThatDoNotFitShowOneBoxEach()
+{
+    FakePortal portal;
+    portal.setResultXml(QStringLiteral("Login"),
+                        QStringLiteral("<LoginResult><UniqID>7</UniqID><Name>n</Name><Contact/><Info>i</Info>"
+                                       "<Extra>x</Extra></LoginResult>"));
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    form.URLEdit->setText(portal.portalUrl());
+    QVERIFY(form.PrepareConnection(true));
+    fake.dialogs.boxes.clear();
+    QStringList seenWhileOpen;
+    fake.dialogs.onBox = [&](const FakeDialogs::Box& b) { seenWhileOpen << b.text; };
+
+    const TUserInfo user = form.OpenServiceProxy()->Login(QStringLiteral("u"), QStringLiteral("p"));
+    QCOMPARE(user.UniqID, 7); // reading went on after each box
+    QCOMPARE(user.Info, QStringLiteral("i"));
+    QCOMPARE(fake.dialogs.boxes.size(), 2);
+    for (const auto& b : fake.dialogs.boxes) {
+        QCOMPARE(b.title, GetVersionValue(QStringLiteral("FileDescription")));
+        QCOMPARE(b.icon, MsgIcon::Error);
+    }
+    QCOMPARE(fake.dialogs.boxes[0].text, QStringLiteral("XMLデータ:TUserInfo<Email>の受け取りに失敗しました"));
+    QCOMPARE(fake.dialogs.boxes[1].text, QStringLiteral("XML-Node:TUserInfo(<Extra>x</Extra>)の処理に失敗しました"));
+}
+
+QTEST_MAIN(TestPrepareConnection)
+#include "tst_prepare_connection.moc"

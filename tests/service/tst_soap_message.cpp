@@ -1,0 +1,357 @@
+// The service's messages without a network: value forms, the request writer,
+// and every rule of reading an answer, hostile documents included.
+#include <QtTest>
+
+#include <cmath>
+
+#include "service/soap_request.h"
+#include "service/soap_response.h"
+#include "service/soap_value.h"
+
+namespace {
+const QString Ns = QStringLiteral("http://tempuri.org/popup/POPUPSV");
+
+QByteArray Envelope(const QString& body)
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                           "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                           "<soap:Body>")
+            + body + QStringLiteral("</soap:Body></soap:Envelope>"))
+        .toUtf8();
+}
+
+QByteArray Wrapped(const QString& operation, const QString& inner)
+{
+    return Envelope(QStringLiteral("<%1Response xmlns=\"%2\">%3</%1Response>").arg(operation, Ns, inner));
+}
+
+QString ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const KorvelError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+struct Recorded {
+    QStringList unhandled;
+    QStringList missing;
+    RecordEvents events()
+    {
+        RecordEvents e;
+        e.unhandledNode = [this](const QString& t, const QString& xml) { unhandled << t + u'|' + xml; };
+        e.memberDataNotReceived = [this](const QString& t, const QString& f) { missing << t + u'|' + f; };
+        return e;
+    }
+};
+} // namespace
+
+class TestSoapMessage : public QObject {
+    Q_OBJECT
+private slots:
+    void doubleForm_data();
+    void doubleForm();
+    void valueReaders_data();
+    void valueReaders();
+    void textIsEscaped();
+    void scheduleArrayRequest();
+
+    void malformedAnswers_data();
+    void malformedAnswers();
+    void faultCarriesItsParts();
+    void resultElementChoice_data();
+    void resultElementChoice();
+    void emptyArrayIsNotAnError();
+    void arrayItemsAreAllElementChildren();
+    void recordsThatDoNotFit();
+    void booleanAndSpecialNumbers();
+    void hostileDocuments_data();
+    void hostileDocuments();
+};
+
+void TestSoapMessage::doubleForm_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("date-time") << 45000.541666666664 << "45000.5416666667";
+    QTest::newRow("half") << 38000.5 << "38000.5";
+    QTest::newRow("negative") << -2.25 << "-2.25";
+    QTest::newRow("16 digits round to 15") << 0.1234567890123456 << "0.123456789012346";
+    QTest::newRow("large") << 1e20 << "1E+20";
+    QTest::newRow("small") << 1.5e-7 << "1.5E-07";
+    QTest::newRow("NaN") << std::nan("") << "NaN";
+    QTest::newRow("INF") << HUGE_VAL << "INF";
+    QTest::newRow("-INF") << -HUGE_VAL << "-INF";
+}
+
+void TestSoapMessage::doubleForm()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    // The user's locale must not change the separator.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));
+    QCOMPARE(FormatSoapDouble(value), text);
+    QLocale::setDefault(saved);
+}
+
+void TestSoapMessage::valueReaders_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // the value read back, or the error text
+
+    QTest::newRow("int64") << "int" << " -42\n" << "-42";
+    QTest::newRow("int64 max") << "int" << "9223372036854775807" << "9223372036854775807";
+    QTest::newRow("int64 overflow") << "int" << "9223372036854775808" << "'9223372036854775808' は整数値ではありません";
+    QTest::newRow("int64 empty") << "int" << "" << "'' は整数値ではありません";
+    QTest::newRow("int64 fraction") << "int" << "1.5" << "'1.5' は整数値ではありません";
+    QTest::newRow("double exp") << "double" << "1.5E3" << "1500";
+    QTest::newRow("double garbage") << "double" << "12,5" << "'12,5' は浮動小数点値ではありません";
+    QTest::newRow("bool TRUE") << "bool" << "TRUE" << "true";
+    QTest::newRow("bool 1") << "bool" << "1" << "true";
+    QTest::newRow("bool False") << "bool" << "False" << "false";
+    QTest::newRow("bool 0") << "bool" << " 0 " << "false";
+    QTest::newRow("bool yes") << "bool" << "yes" << "'yes' はブール値ではありません";
+}
+
+void TestSoapMessage::valueReaders()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QString got;
+    try {
+        if (kind == u"int")
+            got = QString::number(ParseSoapInt64(text));
+        else if (kind == u"double")
+            got = QString::number(ParseSoapDouble(text));
+        else
+            got = ParseSoapBoolean(text) ? QStringLiteral("true") : QStringLiteral("false");
+    } catch (const KorvelError& e) {
+        got = e.message();
+    }
+    QCOMPARE(got, expected);
+}
+
+void TestSoapMessage::textIsEscaped()
+{
+    SoapRequestWriter w(Ns, QStringLiteral("NotLives"));
+    w.addText(QStringLiteral("Comment"), QStringLiteral("a<b>&c\r\nd\x01\xFFFE" "e😀"));
+    const QString xml = QString::fromUtf8(w.finish());
+    QVERIFY2(xml.contains(QStringLiteral("<Comment>a&lt;b&gt;&amp;c&#13;\nde😀</Comment>")), qPrintable(xml));
+    // What we write, we read back to the same text (less what XML cannot carry).
+    QXmlStreamReader back(xml);
+    while (!back.atEnd() && !(back.isStartElement() && back.name() == u"Comment"))
+        back.readNext();
+    QCOMPARE(back.readElementText(), QStringLiteral("a<b>&c\r\nde😀"));
+}
+
+void TestSoapMessage::scheduleArrayRequest()
+{
+    SoapRequestWriter w(Ns, QStringLiteral("AppointmentReg"));
+    w.addInt64(QStringLiteral("UniqID"), 7);
+    TSchedule s;
+    s.StartTime = 45000.5;
+    s.EndTime = 45000.75;
+    s.Status = 2;
+    s.Subject = QStringLiteral("会議");
+    w.addSchedules(QStringLiteral("Schedules"), {s, s});
+    const QString xml = QString::fromUtf8(w.finish());
+    const QString one = QStringLiteral("<TSchedule><ID>0</ID><StartTime>45000.5</StartTime><EndTime>45000.75</EndTime>"
+                                       "<Status>2</Status><Subject>会議</Subject><Comment></Comment></TSchedule>");
+    QVERIFY2(xml.contains(QStringLiteral("<UniqID>7</UniqID><Schedules>") + one + one + QStringLiteral("</Schedules>")),
+             qPrintable(xml));
+    QVERIFY(!xml.contains(QStringLiteral("xsi:type")));
+}
+
+void TestSoapMessage::malformedAnswers_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no document") << QByteArray() << "SOAP 応答が不正";
+    QTest::newRow("not XML") << QByteArray("<html><body>Server Error") << "SOAP 応答が不正";
+    QTest::newRow("wrong root") << QByteArray("<html><body/></html>")
+                                << "DocumentElement http://schemas.xmlsoap.org/soap/envelope/:Envelope がくるべきところに :html を見つけました";
+    QTest::newRow("SOAP 1.2 envelope")
+        << QByteArray("<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body/></e:Envelope>")
+        << "DocumentElement http://schemas.xmlsoap.org/soap/envelope/:Envelope がくるべきところに "
+           "http://www.w3.org/2003/05/soap-envelope:Envelope を見つけました";
+    QTest::newRow("envelope without children")
+        << QByteArray("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"> </soap:Envelope>")
+        << "不正な SOAP 要求";
+    QTest::newRow("second Body")
+        << QByteArray("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><a/></s:Body>"
+                      "<s:Body><b/></s:Body></s:Envelope>")
+        << "SOAP 応答が不正";
+    QTest::newRow("empty Body") << Envelope(QString()) << "SOAP 応答が不正";
+    QTest::newRow("two roots") << Wrapped(QStringLiteral("SetLives"), QStringLiteral("<r>0</r>")) + "<x/>"
+                               << "SOAP 応答が不正";
+    QTest::newRow("Int64 result missing")
+        << Wrapped(QStringLiteral("SetLives"), QString())
+        << "SOAP レスポンスパケットには result エレメントが必要ですが \"<SetLivesResponse "
+           "xmlns=\"http://tempuri.org/popup/POPUPSV\"></SetLivesResponse>\" を受信しました";
+    QTest::newRow("Int64 result not a number")
+        << Wrapped(QStringLiteral("SetLives"), QStringLiteral("<SetLivesResult>ok</SetLivesResult>"))
+        << "'ok' は整数値ではありません";
+}
+
+void TestSoapMessage::malformedAnswers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, error);
+    QCOMPARE(ErrorOf([&] { SoapResponse(body).int64Result(); }), error);
+}
+
+void TestSoapMessage::faultCarriesItsParts()
+{
+    const QByteArray body = Envelope(QStringLiteral(
+        "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>x</faultstring>"
+        "<faultactor>portal</faultactor><detail><why>db</why></detail></soap:Fault>"));
+    try {
+        SoapResponse r(body);
+        QFAIL("a fault must fail the call");
+    } catch (const SoapFaultError& fault) {
+        QCOMPARE(fault.message(), QStringLiteral("x"));
+        QCOMPARE(fault.faultCode, QStringLiteral("soap:Server"));
+        QCOMPARE(fault.faultActor, QStringLiteral("portal"));
+        QCOMPARE(fault.detail, QStringLiteral("<detail><why>db</why></detail>"));
+    }
+    // A fault with no text of its own still says something.
+    QCOMPARE(ErrorOf([] {
+                 SoapResponse(Envelope(QStringLiteral("<soap:Fault><faultcode>soap:Client</faultcode></soap:Fault>")));
+             }),
+             QStringLiteral("soap:Client"));
+}
+
+void TestSoapMessage::resultElementChoice_data()
+{
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the only child, whatever its name") << "<Anything>5</Anything>" << "5";
+    QTest::newRow("Result among several") << "<Note>x</Note><Result>6</Result>" << "6";
+    QTest::newRow("return in any case") << "<Note>x</Note><RETURN>7</RETURN>" << "7";
+    QTest::newRow("several, none is the result") << "<A>1</A><B>2</B>" << "missing";
+    QTest::newRow("no child") << "" << "missing";
+}
+
+void TestSoapMessage::resultElementChoice()
+{
+    QFETCH(QString, inner);
+    QFETCH(QString, expected);
+    const SoapResponse r(Wrapped(QStringLiteral("MsgDel"), inner));
+    QCOMPARE(r.hasResult() ? QString::number(r.int64Result()) : QStringLiteral("missing"), expected);
+}
+
+void TestSoapMessage::emptyArrayIsNotAnError()
+{
+    Recorded rec;
+    QVERIFY(SoapResponse(Wrapped(QStringLiteral("MailList"), QStringLiteral("<MailListResult/>")))
+                .mailHeaderArray(rec.events())
+                .isEmpty());
+    QVERIFY(rec.unhandled.isEmpty() && rec.missing.isEmpty());
+    QVERIFY(ErrorOf([&] {
+                SoapResponse(Wrapped(QStringLiteral("MailList"), QString())).mailHeaderArray(rec.events());
+            }).startsWith(QStringLiteral("SOAP レスポンスパケットには result エレメントが必要ですが \"<MailListResponse")));
+    // A login answer without a user record fails like the other results.
+    QVERIFY(ErrorOf([&] {
+                SoapResponse(Wrapped(QStringLiteral("Login"), QString())).userInfoResult(rec.events());
+            }).startsWith(QStringLiteral("SOAP レスポンスパケットには result エレメントが必要ですが")));
+}
+
+void TestSoapMessage::arrayItemsAreAllElementChildren()
+{
+    Recorded rec;
+    const auto items = SoapResponse(Wrapped(QStringLiteral("MsgBoard"),
+                                            QStringLiteral("<MsgBoardResult>\n  <TMsgComment><ID>1</ID><AddTime>1</AddTime>"
+                                                           "<From>a</From><Subject>s</Subject><Comment>c</Comment></TMsgComment>\n"
+                                                           "  <Item><Comment>c2</Comment><Subject>s2</Subject><From>b</From>"
+                                                           "<AddTime>2</AddTime><ID>9007199254740993</ID></Item>\n"
+                                                           "</MsgBoardResult>")))
+                           .msgCommentArray(rec.events());
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[1].ID, Q_INT64_C(9007199254740993)); // all 64 bits, fields in any order
+    QCOMPARE(items[1].Comment, QStringLiteral("c2"));
+    QVERIFY(rec.unhandled.isEmpty() && rec.missing.isEmpty());
+}
+
+void TestSoapMessage::recordsThatDoNotFit()
+{
+    Recorded rec;
+    const TUserInfo user = SoapResponse(Wrapped(QStringLiteral("Login"),
+                                                QStringLiteral("<LoginResult><UniqID>5</UniqID><Name>山田</Name>"
+                                                               "<Contact/><Extra a=\"1\">x<y/></Extra><Info>i</Info>"
+                                                               "</LoginResult>")))
+                               .userInfoResult(rec.events());
+    QCOMPARE(rec.missing, QStringList{QStringLiteral("TUserInfo|Email")});
+    QCOMPARE(rec.unhandled, QStringList{QStringLiteral("TUserInfo|<Extra a=\"1\">x<y/></Extra>")});
+    QCOMPARE(user.UniqID, 5);
+    QCOMPARE(user.Name, QStringLiteral("山田"));
+    QCOMPARE(user.Email, QString());
+    QCOMPARE(user.Info, QStringLiteral("i"));
+
+    // One report per record: three mails each lacking From.
+    Recorded three;
+    const QString mail = QStringLiteral("<TMailHeader><ID>m</ID><RecvTime>1</RecvTime><Subject>s</Subject></TMailHeader>");
+    const auto mails = SoapResponse(Wrapped(QStringLiteral("MailList"),
+                                            QStringLiteral("<MailListResult>") + mail + mail + mail
+                                                + QStringLiteral("</MailListResult>")))
+                           .mailHeaderArray(three.events());
+    QCOMPARE(mails.size(), 3);
+    QCOMPARE(three.missing, QStringList(3, QStringLiteral("TMailHeader|From")));
+}
+
+void TestSoapMessage::booleanAndSpecialNumbers()
+{
+    Recorded rec;
+    const auto items =
+        SoapResponse(Wrapped(QStringLiteral("ApprovalRequest"),
+                             QStringLiteral("<ApprovalRequestResult>"
+                                            "<TSanction><ID>a</ID><AddTime>NaN</AddTime><Title>t</Title><SubMode>1</SubMode></TSanction>"
+                                            "<TSanction><ID>b</ID><AddTime>-INF</AddTime><Title>u</Title><SubMode>FALSE</SubMode></TSanction>"
+                                            "</ApprovalRequestResult>")))
+            .sanctionArray(rec.events());
+    QCOMPARE(items.size(), 2);
+    QVERIFY(items[0].SubMode);
+    QVERIFY(std::isnan(items[0].AddTime));
+    QVERIFY(!items[1].SubMode);
+    QVERIFY(std::isinf(items[1].AddTime) && items[1].AddTime < 0);
+}
+
+void TestSoapMessage::hostileDocuments_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+    laughs += "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">";
+    for (int i = 2; i <= 9; ++i) {
+        laughs += "<!ENTITY lol" + QByteArray::number(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&lol" + QByteArray::number(i - 1) + ';';
+        laughs += "\">";
+    }
+    laughs += "]><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+              "<SetLivesResponse><r>&lol9;</r></SetLivesResponse></soap:Body></soap:Envelope>";
+    QTest::newRow("entity expansion") << laughs;
+
+    QByteArray deep = Envelope(QStringLiteral("<SetLivesResponse>")).replace("</soap:Body></soap:Envelope>", "");
+    deep += QByteArray("<a>").repeated(10000) + "0" + QByteArray("</a>").repeated(10000);
+    deep += "</SetLivesResponse></soap:Body></soap:Envelope>";
+    QTest::newRow("10000 levels") << deep;
+
+    QTest::newRow("external entity")
+        << QByteArray("<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                      "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                      "<R><r>&e;</r></R></soap:Body></soap:Envelope>");
+}
+
+void TestSoapMessage::hostileDocuments()
+{
+    QFETCH(QByteArray, body);
+    QCOMPARE(ErrorOf([&] { SoapResponse(body).int64Result(); }), QStringLiteral("SOAP 応答が不正"));
+}
+
+QTEST_GUILESS_MAIN(TestSoapMessage)
+#include "tst_soap_message.moc"

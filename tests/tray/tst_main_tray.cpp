@@ -1,0 +1,264 @@
+// The main window's tray icon, menu and balloon operations, with the desktop
+// and the tray replaced by doubles.
+#include <QtTest>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+
+#include "app/main.h"
+#include "fakes/fake_desktop.h"
+#include "fakes/fake_tray.h"
+#include "tray/balloonhelp.h"
+#include "tray/image_list.h"
+#include "tray/tray_icon.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ");
+
+struct Agent {
+    explicit Agent(OsVersion version = {5, 0, true})
+    {
+        fake.system.version = version;
+        Desktop desktop = fake.desktop();
+        desktop.tray = &tray;
+        form = std::make_unique<TMainForm>(desktop);
+    }
+    ~Agent()
+    {
+        form.reset();
+    }
+    FakeDesktop fake;
+    FakeTrayPlatform tray;
+    std::unique_ptr<TMainForm> form;
+};
+
+int helpWindows()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        count += qobject_cast<THelpForm*>(w) != nullptr;
+    return count;
+}
+
+} // namespace
+
+class TestMainTray : public QObject {
+    Q_OBJECT
+private slots:
+    void iconAsCreated();
+    void menuItems();
+    void balloonRoute_data();
+    void balloonRoute();
+    void twoBalloonsInARow_data();
+    void twoBalloonsInARow();
+    void hideWithNothingShown_data();
+    void hideWithNothingShown();
+    void balloonWindowFollowsThePointer();
+    void menuPictureOnTheIcon();
+    void creationStepsTurnMouseAndCyclingOff();
+    void exitItemEndsTheAgent();
+    void balloonWindowGoesWithTheMainWindow();
+};
+
+void TestMainTray::iconAsCreated()
+{
+    Agent agent;
+    TrayIcon* icon = agent.form->CoolTrayIcon1;
+    QVERIFY(icon);
+    QCOMPARE(icon->hint(), Title);
+    QCOMPARE(icon->iconList(), agent.form->NormalImage);
+    QCOMPARE(icon->picture().list, agent.form->NormalImage);
+    QCOMPARE(icon->picture().index, 0);
+    QVERIFY(!icon->cycleIcons());
+    QCOMPARE(icon->cycleInterval(), 200);
+    QVERIFY(icon->isEnabled()); // creation has finished
+    QVERIFY(icon->iconVisible());
+    QVERIFY(icon->wantEnterExitEvents());
+    QCOMPARE(icon->popupMenu(), agent.form->PopupMenu1);
+
+    FakeTrayHost* host = agent.tray.host();
+    QVERIFY(host->visible);
+    QCOMPARE(host->toolTip, Title);
+    QCOMPARE(host->menu, agent.form->PopupMenu1);
+    QCOMPARE(host->icon.cacheKey(), agent.form->NormalImage->icon(0).cacheKey());
+
+    QCOMPARE(agent.form->NormalImage->count(), 11);
+    QCOMPARE(agent.form->AlarmImage->count(), 10);
+    QCOMPARE(agent.form->MenuImage->count(), 15);
+    QCOMPARE(agent.form->TrayCursorPos, QPoint(0, 0));
+}
+
+void TestMainTray::menuItems()
+{
+    Agent agent;
+    TMainForm& f = *agent.form;
+    struct Row {
+        QAction* item;
+        const char* name;
+        QString caption;
+        QString hint;
+        int picture;
+    };
+    const QList<Row> rows{
+        {f.ZAI1, "ZAI1", QStringLiteral("在席を通知(&B)"), QStringLiteral("在席・不在の通知を行います"), 1},
+        {f.BRD1, "BRD1", QStringLiteral("伝言板(&D)"), QStringLiteral("伝言版に自分宛のメッセージが無いかチェックします"), 7},
+        {f.MCHK1, "MCHK1", QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)"), QStringLiteral("自分宛のメールが無いかチェックします"), 0},
+        {f.K1, "K1", QStringLiteral("承認依頼(&K)"), QStringLiteral("自分宛に決裁の依頼が無いかチェックします"), 8},
+        {f.SCH1, "SCH1", QStringLiteral("ｽｹｼﾞｭｰﾙ(&S)"), QStringLiteral("ｽｹｼﾞｭｰﾙの確認を行います"), 6},
+        {f.OutLook1, "OutLook1", QStringLiteral("OutLook連携"),
+         QStringLiteral("OutLookに登録されたｽｹｼﾞｭｰﾙをKorvelに自動登録します"), 10},
+        {f.I1, "I1", QStringLiteral("取得済み情報(&I)"), QStringLiteral("自動で取得している通知情報を一括で表示します"), 9},
+        {f.Korvel1, "Korvel1", QStringLiteral("Korvelを開く"), QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます"), 14},
+        {f.SET1, "SET1", QStringLiteral("設定(&C)"), QStringLiteral("ﾛｸﾞｲﾝ情報や動作設定を行います"), 2},
+        {f.VER1, "VER1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します"), 4},
+        {f.END1, "END1", QStringLiteral("終了(&X)"), QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します"), 3},
+    };
+    const QList<QAction*> actions = f.PopupMenu1->actions();
+    QCOMPARE(actions.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows.at(i);
+        QVERIFY2(row.item, row.name);
+        QCOMPARE(actions.at(i), row.item);
+        QCOMPARE(row.item->objectName(), QLatin1String(row.name));
+        QCOMPARE(row.item->text(), row.caption);
+        QCOMPARE(row.item->toolTip(), row.hint);
+        QCOMPARE(row.item->icon().cacheKey(), f.MenuImage->icon(row.picture).cacheKey());
+        QCOMPARE(row.item->isVisible(), row.item != f.Korvel1);
+    }
+    QVERIFY(f.PopupMenu1->toolTipsVisible());
+}
+
+void TestMainTray::balloonRoute_data()
+{
+    QTest::addColumn<quint32>("major");
+    QTest::addColumn<quint32>("minor");
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("notification service (5.0)") << 5u << 0u << true;
+    QTest::newRow("4.90") << 4u << 90u << true;
+    QTest::newRow("4.89") << 4u << 89u << false;
+    QTest::newRow("no notification service (4.0)") << 4u << 0u << false;
+}
+
+void TestMainTray::balloonRoute()
+{
+    QFETCH(quint32, major);
+    QFETCH(quint32, minor);
+    QFETCH(bool, tray);
+    Agent agent({major, minor, true});
+    agent.form->ShowBalloon(Title, QStringLiteral("ログインしました"), 1, 10);
+    QCOMPARE(agent.tray.notifier.notices.size(), tray ? 1 : 0);
+    QCOMPARE(HelpForm != nullptr, !tray);
+    if (!tray) {
+        QVERIFY(HelpForm->isVisible());
+        QCOMPARE(HelpForm->MsgLabel->text(), QStringLiteral("ログインしました"));
+    }
+
+    agent.form->HideBalloon();
+    QVERIFY(!HelpForm);
+    QCOMPARE(helpWindows(), 0);
+    QCOMPARE(agent.tray.notifier.closes, tray ? 1 : 0);
+}
+
+void TestMainTray::twoBalloonsInARow_data()
+{
+    QTest::addColumn<quint32>("major");
+    QTest::newRow("tray") << 5u;
+    QTest::newRow("window") << 4u;
+}
+
+void TestMainTray::twoBalloonsInARow()
+{
+    QFETCH(quint32, major);
+    Agent agent({major, 0, true});
+    agent.form->ShowBalloon(Title, QStringLiteral("first"), 1, 10);
+    agent.form->ShowBalloon(Title, QStringLiteral("second"), 2, 10);
+    if (major >= 5) {
+        // The notification sender replaces the first with the second.
+        QCOMPARE(agent.tray.notifier.notices.last().text, QStringLiteral("second"));
+        QCOMPARE(agent.form->CoolTrayIcon1->lastBalloon().text, QStringLiteral("second"));
+    } else {
+        QCOMPARE(helpWindows(), 1);
+        QVERIFY(HelpForm->isVisible());
+        QCOMPARE(HelpForm->MsgLabel->text(), QStringLiteral("second"));
+        QCOMPARE(HelpForm->image1Index(), 2);
+    }
+}
+
+void TestMainTray::hideWithNothingShown_data()
+{
+    twoBalloonsInARow_data();
+}
+
+void TestMainTray::hideWithNothingShown()
+{
+    QFETCH(quint32, major);
+    Agent agent({major, 0, true});
+    agent.form->HideBalloon();
+    agent.form->HideBalloon();
+    QVERIFY(!HelpForm);
+    QCOMPARE(agent.tray.notifier.closes, 0);
+    QCOMPARE(agent.tray.host()->messageHides, 0);
+    // After a hide on the window route, the next balloon makes a new window.
+    agent.form->ShowBalloon(Title, QStringLiteral("again"), 1, 10);
+    QCOMPARE(HelpForm != nullptr, major < 5);
+}
+
+void TestMainTray::balloonWindowFollowsThePointer()
+{
+    Agent agent({4, 0, true});
+    agent.tray.cursor = QPoint(1000, 750);
+    agent.tray.host()->userActivates(TrayHost::Activation::Click);
+    QCOMPARE(agent.form->TrayCursorPos, QPoint(1000, 750));
+    QCOMPARE(agent.tray.activations, 1);
+
+    agent.form->ShowBalloon(Title, QStringLiteral("x"), 1, 10);
+    QCOMPARE(HelpForm->geometry().bottomRight() + QPoint(1, 1), QPoint(1000, 750));
+}
+
+void TestMainTray::menuPictureOnTheIcon()
+{
+    Agent agent;
+    for (int picture : {1, 5, 11}) {
+        agent.form->SetTrayMenuPicture(picture);
+        QCOMPARE(agent.form->CoolTrayIcon1->picture().list, agent.form->MenuImage);
+        QCOMPARE(agent.form->CoolTrayIcon1->picture().index, picture);
+        QCOMPARE(agent.tray.host()->icon.cacheKey(), agent.form->MenuImage->icon(picture).cacheKey());
+    }
+}
+
+void TestMainTray::creationStepsTurnMouseAndCyclingOff()
+{
+    Agent agent;
+    TMainForm& f = *agent.form;
+    f.CoolTrayIcon1->setCycleIcons(true);
+    f.SetTrayMouseEnabled(false);
+    f.SetTrayCycling(false);
+    QVERIFY(!f.CoolTrayIcon1->isEnabled());
+    QVERIFY(!f.CoolTrayIcon1->cycleIcons());
+    QCOMPARE(agent.tray.host()->menu, nullptr);
+    f.SetTrayMouseEnabled(true);
+    QCOMPARE(agent.tray.host()->menu, f.PopupMenu1);
+}
+
+void TestMainTray::exitItemEndsTheAgent()
+{
+    Agent agent;
+    agent.form->END1->trigger();
+    QVERIFY(agent.form->closed());
+}
+
+void TestMainTray::balloonWindowGoesWithTheMainWindow()
+{
+    Agent agent({4, 0, true});
+    agent.form->ShowBalloon(Title, QStringLiteral("x"), 1, 10);
+    QVERIFY(HelpForm);
+    agent.form.reset();
+    QVERIFY(!HelpForm);
+    QCOMPARE(helpWindows(), 0);
+}
+
+QTEST_MAIN(TestMainTray)
+#include "tst_main_tray.moc"

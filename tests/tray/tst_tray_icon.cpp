@@ -1,0 +1,361 @@
+#include <QtTest>
+
+#include <QMenu>
+#include <QWidget>
+
+#include "fakes/fake_tray.h"
+#include "platform/code_page.h"
+#include "tray/image_list.h"
+#include "tray/tray_icon.h"
+#include "tray/tray_pictures.h"
+
+namespace {
+
+ImageList* plainList(int count, QObject* parent)
+{
+    QList<QIcon> icons;
+    for (int i = 0; i < count; ++i) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(QColor::fromHsv((i * 25) % 360, 255, 255));
+        icons.append(QIcon(pixmap));
+    }
+    return new ImageList(icons, parent);
+}
+
+struct Events {
+    explicit Events(TrayIcon& icon)
+        : click(&icon, &TrayIcon::click), dblClick(&icon, &TrayIcon::dblClick),
+          enter(&icon, &TrayIcon::mouseEnter), balloon(&icon, &TrayIcon::balloonHintClick),
+          popup(&icon, &TrayIcon::popupOpening)
+    {
+    }
+    QSignalSpy click, dblClick, enter, balloon, popup;
+};
+
+} // namespace
+
+class TestTrayIcon : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void ourPicturesLoad_data();
+    void ourPicturesLoad();
+    void listIndexAndHint();
+    void cyclingStartsAtFirstImageAndWraps();
+    void pictureFromAnyList();
+    void clicks_data();
+    void clicks();
+    void disabledIgnoresTheMouse();
+    void menuOpeningReportsReachAndOpening();
+    void balloonGoesToNotificationService();
+    void balloonWithoutServiceUsesHost();
+    void balloonFallsBackWhenServiceFails();
+    void balloonClickAndHide();
+    void trayAppearingLater();
+    void minimisingHidesTheWindow();
+
+private:
+    std::unique_ptr<FakeTrayPlatform> platform;
+    std::unique_ptr<CodePage> codePage;
+    std::unique_ptr<QObject> owner;
+    TrayIcon* icon = nullptr;
+    ImageList* normal = nullptr;
+    ImageList* alarm = nullptr;
+    ImageList* menu = nullptr;
+    FakeTrayHost* host() const { return platform->host(); }
+};
+
+void TestTrayIcon::init()
+{
+    platform = std::make_unique<FakeTrayPlatform>();
+    codePage = MakeCodePage("UTF-8");
+    owner = std::make_unique<QObject>();
+    normal = plainList(11, owner.get());
+    alarm = plainList(10, owner.get());
+    menu = plainList(15, owner.get());
+    icon = new TrayIcon(*platform, *codePage, owner.get());
+    icon->setIconList(normal);
+    icon->setWantEnterExitEvents(true);
+}
+
+void TestTrayIcon::cleanup()
+{
+    owner.reset();
+    platform.reset();
+}
+
+void TestTrayIcon::ourPicturesLoad_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("count");
+    QTest::newRow("NormalImage") << TrayPictures::NormalFolder << TrayPictures::NormalCount;
+    QTest::newRow("AlarmImage") << TrayPictures::AlarmFolder << TrayPictures::AlarmCount;
+    QTest::newRow("MenuImage") << TrayPictures::MenuFolder << TrayPictures::MenuCount;
+    QTest::newRow("balloon icons") << TrayPictures::BalloonIconFolder << TrayPictures::BalloonIconCount;
+}
+
+void TestTrayIcon::ourPicturesLoad()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, count);
+    std::unique_ptr<ImageList> list(ImageList::fromSvgFolder(folder, count));
+    QCOMPARE(list->count(), count);
+    QList<size_t> seen;
+    for (int i = 0; i < count; ++i) {
+        for (int size : {16, 32}) {
+            const QImage image = list->pixmap(i, size).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            int drawn = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 0;
+            QVERIFY2(drawn >= size, qPrintable(QStringLiteral("picture %1 looks empty").arg(i)));
+        }
+        // Frames of an animation must differ from each other.
+        const QImage small = list->pixmap(i, 16).toImage();
+        const size_t key = qHashBits(small.constBits(), size_t(small.sizeInBytes()));
+        QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("picture %1 repeats an earlier one").arg(i)));
+        seen.append(key);
+    }
+}
+
+void TestTrayIcon::listIndexAndHint()
+{
+    icon->setHint(QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
+    QCOMPARE(host()->toolTip, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
+
+    icon->setIconIndex(4);
+    QCOMPARE(icon->picture().list, normal);
+    QCOMPARE(icon->picture().index, 4);
+    QCOMPARE(host()->icon.cacheKey(), normal->icon(4).cacheKey());
+
+    // Choosing a list shows its first image at once.
+    icon->setIconList(alarm);
+    QCOMPARE(icon->iconIndex(), 0);
+    QCOMPARE(icon->picture().list, alarm);
+    QCOMPARE(host()->icon.cacheKey(), alarm->icon(0).cacheKey());
+
+    icon->setIconIndex(99); // out of range: nothing changes
+    QCOMPARE(icon->picture().index, 0);
+}
+
+void TestTrayIcon::cyclingStartsAtFirstImageAndWraps()
+{
+    icon->setCycleInterval(200);
+    icon->setIconIndex(5);
+    icon->setCycleIcons(true);
+    QCOMPARE(icon->picture().index, 0);
+
+    platform->clock.advance(199);
+    QCOMPARE(icon->picture().index, 0);
+    platform->clock.advance(1);
+    QCOMPARE(icon->picture().index, 1);
+    platform->clock.advance(200 * 10);
+    QCOMPARE(icon->picture().index, 0); // 11 frames: round again
+
+    // A new list while cycling: its frames, from its first.
+    platform->clock.advance(600);
+    icon->setIconList(alarm);
+    QCOMPARE(icon->picture().list, alarm);
+    QCOMPARE(icon->picture().index, 0);
+    platform->clock.advance(200);
+    QCOMPARE(icon->picture().index, 1);
+
+    // Off: the frame reached stays.
+    icon->setCycleIcons(false);
+    platform->clock.advance(2000);
+    QCOMPARE(icon->picture().index, 1);
+    QVERIFY(!icon->cycleIcons());
+
+    // On again: from the first image, even where it had got to.
+    icon->setCycleIcons(true);
+    QCOMPARE(icon->picture().index, 0);
+}
+
+void TestTrayIcon::pictureFromAnyList()
+{
+    icon->setPictureFrom(*menu, 5);
+    QCOMPARE(icon->picture().list, menu);
+    QCOMPARE(icon->picture().index, 5);
+    QCOMPARE(host()->icon.cacheKey(), menu->icon(5).cacheKey());
+    // The list the icon cycles over stays what it was.
+    QCOMPARE(icon->iconList(), normal);
+}
+
+void TestTrayIcon::clicks_data()
+{
+    using A = TrayHost::Activation;
+    // Steps: an activation, or a pause in milliseconds (as a negative number).
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("doubleClicks");
+    const int click = int(A::Click), dbl = int(A::DoubleClick);
+    QTest::newRow("single click, once the double-click time is over") << QList<int>{click, -400} << 1 << 0;
+    QTest::newRow("single click, not yet") << QList<int>{click, -399} << 0 << 0;
+    QTest::newRow("press then double click (X11, Windows)") << QList<int>{click, -100, dbl, -1000} << 0 << 1;
+    QTest::newRow("two quick clicks (hosts without double click)") << QList<int>{click, -150, click, -1000} << 0 << 1;
+    QTest::newRow("two slow clicks") << QList<int>{click, -500, click, -500} << 2 << 0;
+    QTest::newRow("a double click, then a click") << QList<int>{click, dbl, -500, click, -400} << 1 << 1;
+}
+
+void TestTrayIcon::clicks()
+{
+    QFETCH(QList<int>, steps);
+    QFETCH(int, clicks);
+    QFETCH(int, doubleClicks);
+    Events events(*icon);
+    int activations = 0;
+    for (int step : std::as_const(steps)) {
+        if (step < 0) {
+            platform->clock.advance(-step);
+        } else {
+            host()->userActivates(TrayHost::Activation(step));
+            ++activations;
+        }
+    }
+    QCOMPARE(events.click.size(), clicks);
+    QCOMPARE(events.dblClick.size(), doubleClicks);
+    // Every reach for the icon is reported.
+    QCOMPARE(events.enter.size(), activations);
+}
+
+void TestTrayIcon::disabledIgnoresTheMouse()
+{
+    QMenu popup;
+    icon->setPopupMenu(&popup);
+    QCOMPARE(host()->menu, &popup);
+    Events events(*icon);
+
+    host()->userActivates(TrayHost::Activation::Click); // pending when disabled
+    icon->setEnabled(false);
+    QCOMPARE(host()->menu, nullptr);
+    host()->userActivates(TrayHost::Activation::Click);
+    host()->userActivates(TrayHost::Activation::DoubleClick);
+    host()->userClicksMessage();
+    emit popup.aboutToShow();
+    platform->clock.advance(1000);
+    QCOMPARE(events.click.size() + events.dblClick.size() + events.balloon.size() + events.popup.size(), 0);
+
+    icon->setEnabled(true);
+    QCOMPARE(host()->menu, &popup);
+    host()->userActivates(TrayHost::Activation::DoubleClick);
+    QCOMPARE(events.dblClick.size(), 1);
+}
+
+void TestTrayIcon::menuOpeningReportsReachAndOpening()
+{
+    QMenu popup;
+    icon->setPopupMenu(&popup);
+    QList<QString> order;
+    connect(icon, &TrayIcon::mouseEnter, this, [&] { order << QStringLiteral("enter"); });
+    connect(icon, &TrayIcon::popupOpening, this, [&] { order << QStringLiteral("opening"); });
+    host()->userActivates(TrayHost::Activation::Context);
+    emit popup.aboutToShow();
+    QCOMPARE(order, (QList<QString>{QStringLiteral("enter"), QStringLiteral("opening")}));
+}
+
+void TestTrayIcon::balloonGoesToNotificationService()
+{
+    const QString longTitle = QString(30, QChar(0x901A)); // 90 bytes in UTF-8
+    const QString longText = QString(300, QLatin1Char('x'));
+    icon->showBalloonHint(longTitle, longText, 2, 10);
+    QCOMPARE(platform->notifier.notices.size(), 1);
+    const auto notice = platform->notifier.notices.last();
+    QCOMPARE(notice.title, QString(21, QChar(0x901A)));
+    QCOMPARE(notice.text, QString(255, QLatin1Char('x')));
+    QCOMPARE(notice.iconKind, 2);
+    QCOMPARE(notice.timeoutMs, 10000);
+    QCOMPARE(icon->lastBalloon().route, TrayIcon::BalloonRoute::Notification);
+    QVERIFY(icon->balloonShowing());
+    QVERIFY(host()->messages.isEmpty());
+
+    // Kinds above 3 have no tray icon.
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("x"), 5, 30);
+    QCOMPARE(platform->notifier.notices.last().iconKind, 0);
+    QCOMPARE(platform->notifier.notices.last().timeoutMs, 30000);
+}
+
+void TestTrayIcon::balloonWithoutServiceUsesHost()
+{
+    platform->notifier.running = false;
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("x"), 3, 10);
+    QCOMPARE(host()->messages.size(), 1);
+    QCOMPARE(host()->messages.last().iconKind, 3);
+    QCOMPARE(host()->messages.last().timeoutMs, 10000);
+    QVERIFY(platform->notifier.notices.isEmpty());
+    icon->hideBalloonHint();
+    QCOMPARE(host()->messageHides, 1);
+}
+
+void TestTrayIcon::balloonFallsBackWhenServiceFails()
+{
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("lost?"), 1, 10);
+    platform->notifier.serviceFails();
+    QCOMPARE(host()->messages.size(), 1);
+    QCOMPARE(host()->messages.last().text, QStringLiteral("lost?"));
+    QCOMPARE(icon->lastBalloon().route, TrayIcon::BalloonRoute::HostMessage);
+    // A late failure of a balloon already hidden shows nothing.
+    icon->hideBalloonHint();
+    platform->notifier.serviceFails();
+    QCOMPARE(host()->messages.size(), 1);
+}
+
+void TestTrayIcon::balloonClickAndHide()
+{
+    Events events(*icon);
+    icon->hideBalloonHint(); // nothing shown: nothing to do
+    QCOMPARE(platform->notifier.closes, 0);
+    QCOMPARE(host()->messageHides, 0);
+
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("x"), 1, 10);
+    platform->notifier.userClicks();
+    QCOMPARE(events.balloon.size(), 1);
+    QVERIFY(!icon->balloonShowing());
+
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("y"), 1, 10);
+    icon->hideBalloonHint();
+    QCOMPARE(platform->notifier.closes, 1);
+    QVERIFY(!icon->balloonShowing());
+
+    // The host's balloon is clickable too.
+    host()->userClicksMessage();
+    QCOMPARE(events.balloon.size(), 2);
+}
+
+void TestTrayIcon::trayAppearingLater()
+{
+    platform->hostsStartAvailable = false;
+    TrayIcon late(*platform, *codePage);
+    FakeTrayHost* lateHost = platform->host();
+    late.setHint(QStringLiteral("hint"));
+    late.setIconList(normal);
+    late.setIconVisible(true);
+    late.setPictureFrom(*menu, 11);
+    QVERIFY(!late.trayAvailable());
+    // Still keeps its state and works as if the tray were there.
+    QCOMPARE(late.picture().index, 11);
+
+    lateHost->icon = QIcon();
+    lateHost->visible = false;
+    lateHost->trayAppears();
+    QVERIFY(late.trayAvailable());
+    QVERIFY(lateHost->visible);
+    QCOMPARE(lateHost->icon.cacheKey(), menu->icon(11).cacheKey());
+    QCOMPARE(lateHost->toolTip, QStringLiteral("hint"));
+}
+
+void TestTrayIcon::minimisingHidesTheWindow()
+{
+    QWidget window;
+    icon->setMinimizeToTray(&window);
+    window.show();
+    window.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    QVERIFY(!window.isVisible());
+    QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+}
+
+QTEST_MAIN(TestTrayIcon)
+#include "tst_tray_icon.moc"
