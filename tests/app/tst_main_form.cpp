@@ -25,7 +25,7 @@ void TestMainForm::creationPausesAndSetsTheCaption()
     TMainForm form(fake.desktop());
     QCOMPARE(fake.pause.pauses, QList<int>{500});
     QCOMPARE(form.windowTitle(), QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
-    QVERIFY(!form.isVisible());
+    QVERIFY(form.isVisible()); // nothing stored yet: the settings window opens
     QVERIFY(form.windowFlags().testFlag(Qt::Tool));
     QVERIFY(form.WarnUnreachable);
     QVERIFY(!form.AutoAwayActive);

@@ -1,0 +1,219 @@
+// Logging in at start and from the window, the status balloon, the presence
+// display, and the away report at exit, against the fake portal.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "fakes/fake_agent.h"
+#include "tray/image_list.h"
+
+namespace {
+const QString Present = QStringLiteral("不在を通知(&B)");
+const QString Away = QStringLiteral("在席を通知(&B)");
+const QString Unreachable = QStringLiteral("サーバに接続できません");
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void startupDecision_data();
+    void startupDecision();
+    void passwordTrimmedUserAsTyped();
+    void loginOutcomes_data();
+    void loginOutcomes();
+    void loginThatCannotReachTheServer();
+    void warnNotLoggedIn();
+    void exitReport_data();
+    void exitReport();
+};
+
+void TestLogin::startupDecision_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("autoLogin");
+    QTest::addColumn<bool>("windowShown");
+    QTest::addColumn<QStringList>("operations");
+    QTest::newRow("auto login, no user name") << "" << true << true << QStringList{};
+    QTest::newRow("auto login off") << "yamada" << false << false << QStringList{};
+    QTest::newRow("auto login") << "yamada" << true << false << QStringList{"Login", "SetLives"};
+}
+
+void TestLogin::startupDecision()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, autoLogin);
+    QFETCH(bool, windowShown);
+    QFETCH(QStringList, operations);
+    FakeAgent agent;
+    agent.start(agent.settingsFor(user, "korvel", autoLogin));
+    QCOMPARE(agent.form->isVisible(), windowShown);
+    QCOMPARE(agent.operations(), operations);
+    QVERIFY(agent.form->CoolTrayIcon1->isEnabled()); // takes the mouse again at the end
+    if (operations.isEmpty()) {
+        QCOMPARE(agent.form->ZAI1->text(), Away);
+        QCOMPARE(agent.balloon().text, QString());
+        QVERIFY(!agent.form->IsLoggedIn());
+    } else {
+        QCOMPARE(agent.form->UserInfo.UniqID, 1001);
+    }
+}
+
+void TestLogin::passwordTrimmedUserAsTyped()
+{
+    FakeAgent agent;
+    agent.start(agent.settingsFor("yamada", "korvel", false));
+    agent.form->UsrEdit->setText(QStringLiteral("yamada "));
+    agent.form->PwdEdit->setText(QStringLiteral(" korvel  "));
+    agent.form->FormHide();
+    const PortalCall login = agent.portal.soapCalls().first();
+    QCOMPARE(login.parameter(u"UserName"), QStringLiteral("yamada "));
+    QCOMPARE(login.parameter(u"Password"), FakePortal::PasswordMd5("korvel"));
+}
+
+void TestLogin::loginOutcomes_data()
+{
+    QTest::addColumn<QString>("scriptedLogin");    // "": the scenario's own answer
+    QTest::addColumn<QString>("scriptedSetLives"); // "fault" or a result code
+    QTest::addColumn<bool>("polling");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("boxes"); // "title|text"
+    QTest::addColumn<QString>("balloon");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("trayPicture"); // MenuImage index, -1: not a MenuImage picture
+
+    QTest::newRow("refused -2") << "refused" << "0" << false << "korvel"
+                                << QStringList{"ログイン|ログインに失敗しました。(-2)\n違います"} << "未ログイン" << Away << -1;
+    QTest::newRow("login fault") << "fault" << "0" << false << "korvel"
+                                 << QStringList{"ログイン|ログインに失敗しました。\nServer down"} << "未ログイン" << Away << -1;
+    QTest::newRow("present, manual") << "" << "0" << false << "korvel" << QStringList{}
+                                     << "手動ﾁｪｯｸﾓｰﾄﾞ\n在席中" << Present << 1;
+    QTest::newRow("present, automatic") << "" << "0" << true << "korvel" << QStringList{}
+                                        << "自動ﾁｪｯｸﾓｰﾄﾞ\n在席中" << Present << 1;
+    QTest::newRow("SetLives 3") << "" << "3" << true << "korvel" << QStringList{"在席通知|状態変更に失敗しました(3)"}
+                                << "自動ﾁｪｯｸﾓｰﾄﾞ\n不在中" << Away << -1;
+    QTest::newRow("SetLives fault") << "" << "fault" << false << "korvel"
+                                    << QStringList{"在席通知|状態変更に失敗しました。\nBusy"} << "手動ﾁｪｯｸﾓｰﾄﾞ\n不在中" << Away << -1;
+}
+
+void TestLogin::loginOutcomes()
+{
+    QFETCH(QString, scriptedLogin);
+    QFETCH(QString, scriptedSetLives);
+    QFETCH(bool, polling);
+    QFETCH(QString, password);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, balloon);
+    QFETCH(QString, caption);
+    QFETCH(int, trayPicture);
+
+    PortalScenario scenario = FakePortal::DefaultScenario();
+    scenario.refusedCode = -2;
+    scenario.refusedInfo = QStringLiteral("違います");
+    if (scriptedSetLives != "fault")
+        scenario.setLivesResult = scriptedSetLives.toLongLong();
+    FakeAgent agent(scenario);
+    if (scriptedLogin == "fault")
+        agent.portal.setFault("Login", "Server down");
+    if (scriptedSetLives == "fault")
+        agent.portal.setFault("SetLives", "Busy");
+    agent.start(agent.settingsFor("yamada", scriptedLogin == "refused" ? "wrong" : password, false));
+    if (polling)
+        agent.form->Timer1->start(600000);
+
+    agent.form->FormHide();
+
+    QStringList shown;
+    for (const auto& box : agent.fake.dialogs.boxes) {
+        shown.append(box.title + "|" + box.text);
+        QCOMPARE(box.icon, MsgIcon::Error);
+    }
+    QCOMPARE(shown, boxes);
+    QCOMPARE(agent.balloon().text, balloon);
+    QCOMPARE(agent.balloon().iconKind, 1);
+    QCOMPARE(agent.balloon().timeoutSecs, 10);
+    QCOMPARE(agent.balloon().title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
+    QCOMPARE(agent.form->ZAI1->text(), caption);
+    const auto picture = agent.form->CoolTrayIcon1->picture();
+    if (trayPicture >= 0) {
+        QCOMPARE(picture.list, agent.form->MenuImage);
+        QCOMPARE(picture.index, trayPicture);
+    } else {
+        QVERIFY(picture.list != agent.form->MenuImage);
+    }
+    QCOMPARE(agent.form->IsLoggedIn(), scriptedLogin.isEmpty());
+}
+
+void TestLogin::loginThatCannotReachTheServer()
+{
+    FakeAgent agent;
+    agent.start();
+    agent.form->URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    agent.form->UsrEdit->setText(QStringLiteral("yamada"));
+    agent.form->FormHide();
+    QCOMPARE(agent.form->UserInfo.UniqID, -1);
+    QCOMPARE(agent.balloon().text, Unreachable); // no status balloon after it
+    QVERIFY(agent.fake.dialogs.boxes.isEmpty());
+
+    // Empty fields are not reported at all.
+    agent.form->UsrEdit->setText(QStringLiteral("   "));
+    agent.form->HideBalloon();
+    agent.form->FormHide();
+    QCOMPARE(agent.operations(), QStringList{});
+}
+
+void TestLogin::warnNotLoggedIn()
+{
+    FakeAgent agent;
+    agent.start();
+    agent.form->WarnNotLoggedIn();
+    QCOMPARE(agent.balloon().text, QStringLiteral("ログインされていません\n設定画面でKorvelサーバへの接続を確認してください"));
+    QCOMPARE(agent.balloon().iconKind, 3);
+}
+
+void TestLogin::exitReport_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QString>("balloon");
+    QTest::newRow("away") << false << true << QStringList{} << "";
+    QTest::newRow("present") << true << true << QStringList{"NotLives"} << "";
+    QTest::newRow("present, server down") << true << false << QStringList{} << Unreachable;
+}
+
+void TestLogin::exitReport()
+{
+    QFETCH(bool, present);
+    QFETCH(bool, serverUp);
+    QFETCH(QStringList, operations);
+    QFETCH(QString, balloon);
+    FakeAgent agent;
+    agent.start(agent.settingsFor("yamada", "korvel", true));
+    QVERIFY(agent.form->IsLoggedIn());
+    agent.form->SetPresenceMenu(present);
+    agent.portal.clearCalls();
+    agent.form->HideBalloon();
+    if (!serverUp)
+        agent.form->URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+
+    agent.form->END1Click();
+
+    QVERIFY(agent.form->closed());
+    QCOMPARE(agent.operations(), operations);
+    if (!operations.isEmpty()) {
+        const PortalCall call = agent.portal.soapCalls().first();
+        QCOMPARE(call.parameter(u"UniqID"), QStringLiteral("1001"));
+        QCOMPARE(call.parameter(u"Comment"), QStringLiteral(" "));
+        QCOMPARE(call.parameter(u"ComeBack"), QStringLiteral(" "));
+    }
+    if (!balloon.isEmpty())
+        QCOMPARE(agent.balloon().text, balloon);
+    // The settings are saved even when the away report could not be sent.
+    QVERIFY(agent.settingsFile().contains("AUTOLOGIN=1"));
+    QVERIFY(agent.settingsFile().contains("[SOUND]"));
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
