@@ -1,0 +1,202 @@
+// The settings window as the user drives it: its buttons, its URL field, the
+// login test and the version box, against the fake portal.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include "fakes/fake_agent.h"
+
+class TestSettingsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void urlEditExit_data();
+    void urlEditExit();
+    void openingStopsTheTimersUntilAButton();
+    void cancelRestoresTheStoredValues();
+    void saveAndLoginDropsWhatNoLongerApplies_data();
+    void saveAndLoginDropsWhatNoLongerApplies();
+    void loginTest_data();
+    void loginTest();
+    void versionBox();
+};
+
+void TestSettingsWindow::urlEditExit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("no scheme") << "host/folder" << "http://host/folder";
+    QTest::newRow("capitals stay") << "HTTP://host/folder" << "HTTP://host/folder";
+    QTest::newRow("https stays") << "https://host/folder" << "https://host/folder";
+    QTest::newRow("empty") << "" << "http://";
+}
+
+void TestSettingsWindow::urlEditExit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    FakeAgent agent;
+    agent.start();
+    agent.form->URLEdit->setText(typed);
+    agent.form->URLEditExit();
+    QCOMPARE(agent.form->URLEdit->text(), after);
+}
+
+void TestSettingsWindow::openingStopsTheTimersUntilAButton()
+{
+    FakeAgent agent;
+    agent.start(agent.settingsFor("yamada", "korvel", false));
+    TMainForm& form = *agent.form;
+    form.Timer1->start(600000);
+    form.ActiveChkTimer->start();
+    form.SET1->trigger();
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(!form.ActiveChkTimer->isActive());
+    QCOMPARE(form.UrlAtOpen, agent.portal.portalUrl());
+    QCOMPARE(form.UsrAtOpen, QStringLiteral("yamada"));
+    form.close(); // Alt+F4
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.closed());
+    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(!form.ActiveChkTimer->isActive());
+}
+
+void TestSettingsWindow::cancelRestoresTheStoredValues()
+{
+    FakeAgent agent;
+    agent.start(agent.settingsFor("yamada", "korvel", false) + "[AUTOCHK]\nINTERVAL=15\n");
+    TMainForm& form = *agent.form;
+    form.SET1Click();
+    form.TimerSpin->setValue(30);
+    form.UsrEdit->setText(QStringLiteral("other"));
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.TimerSpin->value(), 15);
+    QCOMPARE(form.UsrEdit->text(), QStringLiteral("yamada"));
+
+    form.SET1Click();
+    form.TimerSpin->setValue(45);
+    form.SaveButton->click();
+    QVERIFY(!form.isVisible());
+    QVERIFY(agent.settingsFile().contains("INTERVAL=45"));
+}
+
+void TestSettingsWindow::saveAndLoginDropsWhatNoLongerApplies_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("polling");
+    QTest::addColumn<bool>("schedules");
+    QTest::addColumn<QString>("kept"); // mail, schedule, message, approval: 1 kept, 0 emptied
+    QTest::newRow("unchanged, polling on") << "yamada" << true << true << "1111";
+    QTest::newRow("user changed") << "suzuki" << true << true << "0000";
+    QTest::newRow("polling off") << "yamada" << false << true << "0100";
+    QTest::newRow("schedules off") << "yamada" << true << false << "1011";
+}
+
+void TestSettingsWindow::saveAndLoginDropsWhatNoLongerApplies()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, polling);
+    QFETCH(bool, schedules);
+    QFETCH(QString, kept);
+    FakeAgent agent;
+    agent.start(agent.settingsFor("yamada", "korvel", false));
+    TMainForm& form = *agent.form;
+    form.SET1Click();
+    form.KeptMailList = {TMailHeader{}};
+    form.KeptSchedList = {TSchedule{}};
+    form.KeptMsgList = {TMsgComment{}};
+    form.KeptApproList = {TSanction{}};
+    form.UsrEdit->setText(user);
+    form.TimerEnabler->setChecked(polling);
+    form.SchedChk->setChecked(schedules);
+
+    form.LoginButton->click();
+
+    QVERIFY(!form.isVisible());
+    const QString left = QString::number(!form.KeptMailList.isEmpty()) + QString::number(!form.KeptSchedList.isEmpty())
+                         + QString::number(!form.KeptMsgList.isEmpty()) + QString::number(!form.KeptApproList.isEmpty());
+    QCOMPARE(left, kept);
+    QVERIFY(agent.settingsFile().contains("USR=" + user.toUtf8()));
+    QCOMPARE(agent.operations().value(0), QStringLiteral("Login"));
+}
+
+void TestSettingsWindow::loginTest_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("fault");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("beep"); // -1: none
+    QTest::addColumn<bool>("requests");
+    QTest::newRow("empty user") << " " << "korvel" << false << "実行失敗"
+                                << "KorvelのユーザIDを指定してください。\nわからない場合は管理者に問い合わせてください。" << -1 << false;
+    QTest::newRow("accepted") << "yamada" << " korvel " << false << "認証OK" << "山田 太郎さん。\nようこそ"
+                              << int(TPresetSound::psWelcome) << true;
+    QTest::newRow("refused") << "yamada" << "wrong" << false << "認証エラー"
+                             << "ユーザ認証できません。(-1)\nユーザIDまたはパスワードが違います" << int(TPresetSound::psError) << true;
+    QTest::newRow("fault") << "yamada" << "korvel" << true << "WEBサービスアクセスエラー"
+                           << "WEBサービスを使用することができません\nURLを再度確認してください。" << -1 << true;
+}
+
+void TestSettingsWindow::loginTest()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, fault);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(int, beep);
+    QFETCH(bool, requests);
+    FakeAgent agent;
+    agent.start(agent.settingsFor("yamada", "korvel", false));
+    if (fault)
+        agent.portal.setFault("Login", "boom");
+    TMainForm& form = *agent.form;
+    form.SET1Click();
+    form.UsrEdit->setText(user);
+    form.PwdEdit->setText(password);
+    QWidget* focusWhileBoxOpen = nullptr;
+    agent.fake.dialogs.onBox = [&](const FakeDialogs::Box&) { focusWhileBoxOpen = form.focusWidget(); };
+
+    form.SpeedButton1->click();
+
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
+    QCOMPARE(agent.fake.dialogs.boxes[0].title, title);
+    QCOMPARE(agent.fake.dialogs.boxes[0].text, text);
+    QCOMPARE(agent.fake.dialogs.boxes[0].icon, beep == int(TPresetSound::psWelcome) ? MsgIcon::Information : MsgIcon::Error);
+    QCOMPARE(agent.fake.beeper.played.isEmpty(), beep < 0);
+    if (beep >= 0)
+        QCOMPARE(int(agent.fake.beeper.played.first()), beep);
+    QCOMPARE(!agent.portal.calls().isEmpty(), requests);
+    if (user.trimmed().isEmpty())
+        QCOMPARE(form.focusWidget(), form.UsrEdit);
+    if (fault)
+        QCOMPARE(form.focusWidget(), form.URLEdit);
+    Q_UNUSED(focusWhileBoxOpen);
+    // Only shown: the agent's own login is not touched and no presence is reported.
+    QVERIFY(!form.IsLoggedIn());
+    QVERIFY(!agent.operations().contains("SetLives"));
+}
+
+void TestSettingsWindow::versionBox()
+{
+    FakeAgent agent;
+    agent.start();
+    agent.form->VER1->trigger();
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
+    const auto box = agent.fake.dialogs.boxes[0];
+    QCOMPARE(box.title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
+    QCOMPARE(box.icon, MsgIcon::None);
+    QVERIFY(box.text.startsWith(QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ 1.4.4.0\n\n\t  CopyRight ")));
+    QVERIFY(box.text.endsWith(QStringLiteral("\n\t            2004/10/17")));
+}
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settings_window.moc"
