@@ -94,6 +94,7 @@ int main(int argc, char* argv[])
                                 menuPicture.width() - 28 + QFontMetrics(captionFont()).horizontalAdvance(hint) + 24});
     QPixmap sheet(width, menuPicture.height() + 430);
     sheet.fill(Paper);
+    int used = 0;
     {
         QPainter p(&sheet);
         p.setFont(captionFont());
@@ -119,9 +120,10 @@ int main(int argc, char* argv[])
         y = drawStrip(p, y - 8, QString(), *form.NormalImage, normal, 32);
         y = drawStrip(p, y, QStringLiteral("AlarmImage: news waiting"), *form.AlarmImage, alarm, 16);
         y = drawStrip(p, y - 8, QString(), *form.AlarmImage, alarm, 32);
-        drawStrip(p, y, QStringLiteral("MenuImage 1, 5, 11 on the icon: present, away, server unreachable"),
-                  *form.MenuImage, {1, 5, 11}, 32);
+        used = drawStrip(p, y, QStringLiteral("MenuImage 1, 5, 11 on the icon: present, away, server unreachable"),
+                         *form.MenuImage, {1, 5, 11}, 32);
     }
+    sheet = sheet.copy(0, 0, sheet.width(), std::min(used, sheet.height()));
     bool ok = save(sheet, outDir + QStringLiteral("/tray-menu.png"));
 
     // ---- the balloon window: the template, a short and a longer balloon
