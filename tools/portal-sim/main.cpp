@@ -31,7 +31,8 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A stand-in Korvel portal for the desktop agent."));
     parser.addHelpOption();
-    const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("Scenario JSON file."),
+    const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("Scenario JSON file (see sample-scenario.json); times written "
+                                                           "as now+N or now-N minutes are taken at start."),
                                             QStringLiteral("file"));
     const QCommandLineOption addressOption(QStringLiteral("address"),
                                            QStringLiteral("Loopback address to listen on (default 127.0.0.1)."),
