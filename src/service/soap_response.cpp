@@ -1,6 +1,7 @@
 #include "service/soap_response.h"
 
 #include <QStringDecoder>
+#include <optional>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
@@ -175,14 +176,11 @@ const SoapDocument::Node* FirstChildNamed(const SoapDocument& doc, const SoapDoc
 }
 } // namespace
 
-SoapDocument::SoapDocument(const QByteArray& body)
+SoapDocument::SoapDocument(const QByteArray& body) : body_(body)
 {
-    // The service speaks UTF-8; a byte-order mark may still say otherwise.
-    const auto encoding = QStringConverter::encodingForData(body).value_or(QStringConverter::Utf8);
-    QStringDecoder decoder(encoding);
-    source_ = decoder.decode(body);
-
-    QXmlStreamReader xml(source_);
+    // Offsets are counted in the characters the reader decoded, so the XML of
+    // an element can be cut out of the same text decoded the same way later.
+    QXmlStreamReader xml(body_);
     NameTable names;
     std::vector<int> open;
     qsizetype tokenStart = 0;
@@ -190,6 +188,9 @@ SoapDocument::SoapDocument(const QByteArray& body)
         const auto token = xml.readNext();
         const qsizetype tokenEnd = xml.characterOffset();
         switch (token) {
+        case QXmlStreamReader::StartDocument:
+            declaredEncoding_ = xml.documentEncoding().toString();
+            break;
         case QXmlStreamReader::StartElement: {
             if (open.size() >= MaxDepth)
                 BadResponse();
@@ -231,6 +232,16 @@ SoapDocument::SoapDocument(const QByteArray& body)
 
 QString SoapDocument::xmlOf(const Node& node) const
 {
+    if (!decoded_) {
+        // What the reader did: a byte-order mark first, then the declaration,
+        // else UTF-8.
+        std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(body_);
+        if (!encoding && !declaredEncoding_.isEmpty())
+            encoding = QStringConverter::encodingForName(declaredEncoding_.toLatin1().constData());
+        QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+        source_ = decoder.decode(body_);
+        decoded_ = true;
+    }
     return source_.mid(node.xmlBegin, node.xmlEnd - node.xmlBegin);
 }
 

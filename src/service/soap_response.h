@@ -35,7 +35,12 @@ public:
     QString xmlOf(const Node& node) const;
 
 private:
-    QString source_;
+    // The text is decoded again only when some element's XML is asked for:
+    // that happens for reports, never on the way of a good answer.
+    QByteArray body_;
+    QString declaredEncoding_;
+    mutable QString source_;
+    mutable bool decoded_ = false;
     std::vector<Node> nodes_;
 };
 

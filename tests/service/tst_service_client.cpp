@@ -55,6 +55,7 @@ private slots:
     void silentServerTimesOut();
     void hugeAnswerIsRefusedWithBoundedMemory_data();
     void hugeAnswerIsRefusedWithBoundedMemory();
+    void droppedConnection();
     void brokenAnswers_data();
     void brokenAnswers();
 };
@@ -309,6 +310,22 @@ void TestServiceClient::hugeAnswerIsRefusedWithBoundedMemory()
              qPrintable(error));
     const qint64 growth = PeakMiB() - before;
     QVERIFY2(growth < 80, qPrintable(QStringLiteral("peak memory grew by %1 MiB").arg(growth)));
+
+    portal.clearAnswers();
+    QCOMPARE(client.proxy(portal.serviceUrl())->SetLives(1), 0);
+}
+
+void TestServiceClient::droppedConnection()
+{
+    FakePortal portal;
+    PortalHttpResponse drop;
+    drop.mode = PortalHttpResponse::Mode::Drop;
+    portal.setAnswer(QStringLiteral("MsgDel"), drop);
+    ServiceClient client;
+    const QString error = ErrorOf([&] { client.proxy(portal.serviceUrl())->MsgDel(1, 2); });
+    const QString tail =
+        QStringLiteral(" - URL:%1 - SOAPAction:http://tempuri.org/popup/POPUPSV/MsgDel").arg(portal.serviceUrl());
+    QVERIFY2(error.endsWith(tail) && error.size() > tail.size(), qPrintable(error));
 }
 
 void TestServiceClient::brokenAnswers_data()

@@ -282,16 +282,29 @@ void TestSoapMessage::recordsThatDoNotFit()
 {
     Recorded rec;
     const TUserInfo user = SoapResponse(Wrapped(QStringLiteral("Login"),
-                                                QStringLiteral("<LoginResult><UniqID>5</UniqID><Name>山田</Name>"
+                                                QStringLiteral("<LoginResult><UniqID>5</UniqID><Name>山田😀</Name>"
                                                                "<Contact/><Extra a=\"1\">x<y/></Extra><Info>i</Info>"
                                                                "</LoginResult>")))
                                .userInfoResult(rec.events());
     QCOMPARE(rec.missing, QStringList{QStringLiteral("TUserInfo|Email")});
     QCOMPARE(rec.unhandled, QStringList{QStringLiteral("TUserInfo|<Extra a=\"1\">x<y/></Extra>")});
     QCOMPARE(user.UniqID, 5);
-    QCOMPARE(user.Name, QStringLiteral("山田"));
+    QCOMPARE(user.Name, QStringLiteral("山田😀"));
     QCOMPARE(user.Email, QString());
     QCOMPARE(user.Info, QStringLiteral("i"));
+
+    // The XML shown is the element as it arrived, whatever the document's encoding.
+    const QByteArray tail = QStringLiteral("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                           "<soap:Body><R><LoginResult><Name>Jos\u00e9</Name><Odd>\u00e9t\u00e9</Odd>"
+                                           "</LoginResult></R></soap:Body></soap:Envelope>")
+                                .toUtf8();
+    for (const QByteArray& body : {QByteArray("\xEF\xBB\xBF") + tail,
+                                   QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
+                                       + QString::fromUtf8(tail).toLatin1()}) {
+        Recorded odd;
+        QCOMPARE(SoapResponse(body).userInfoResult(odd.events()).Name, QStringLiteral("Jos\u00e9"));
+        QCOMPARE(odd.unhandled, QStringList{QStringLiteral("TUserInfo|<Odd>\u00e9t\u00e9</Odd>")});
+    }
 
     // One report per record: three mails each lacking From.
     Recorded three;

@@ -55,6 +55,7 @@ private slots:
     void balloonClickAndHide();
     void trayAppearingLater();
     void minimisingHidesTheWindow();
+    void realHostWithoutATray();
 
 private:
     std::unique_ptr<FakeTrayPlatform> platform;
@@ -355,6 +356,22 @@ void TestTrayIcon::minimisingHidesTheWindow()
     QCoreApplication::processEvents();
     QVERIFY(!window.isVisible());
     QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+}
+
+void TestTrayIcon::realHostWithoutATray()
+{
+    // No tray on this platform: the icon waits for one and nothing else happens.
+    const auto realHost = MakeQtTrayHost();
+    QVERIFY(!realHost->trayAvailable());
+    realHost->setIcon(normal->icon(0));
+    realHost->setToolTip(QStringLiteral("hint"));
+    QMenu popup;
+    realHost->setContextMenu(&popup);
+    realHost->setVisible(true);
+    realHost->showMessage(QStringLiteral("t"), QStringLiteral("x"), 1, 10000);
+    realHost->hideMessage();
+    QCoreApplication::processEvents();
+    QVERIFY(!realHost->trayAvailable());
 }
 
 QTEST_MAIN(TestTrayIcon)
