@@ -24,9 +24,7 @@ void FakeAgent::start(const QByteArray& settingsFile)
         if (f.open(QIODevice::WriteOnly))
             f.write(settingsFile);
     }
-    Desktop desktop = fake.desktop();
-    desktop.tray = &tray;
-    form = std::make_unique<TMainForm>(desktop);
+    form = std::make_unique<TMainForm>(fake.desktop());
 }
 
 QStringList FakeAgent::operations() const

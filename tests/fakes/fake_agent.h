@@ -24,6 +24,5 @@ struct FakeAgent {
 
     FakePortal portal;
     FakeDesktop fake;
-    FakeTrayPlatform tray;
     std::unique_ptr<TMainForm> form;
 };

@@ -25,5 +25,6 @@ Desktop FakeDesktop::desktop()
     d.codePage = codePage.get();
     d.keyPhrase = KeyPhrase(system.computer);
     d.settingsPath = settingsPath();
+    d.tray = &tray;
     return d;
 }

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/pause.h"
 #include "platform/system_info.h"
+#include "fakes/fake_tray.h"
 
 // Records every message box instead of showing it; answers from a queue
 // (Ok/Yes by default).
@@ -71,5 +72,6 @@ struct FakeDesktop {
     RecordingPause pause;
     RecordingBeeper beeper;
     FakeSystemInfo system;
+    FakeTrayPlatform tray; // never the real tray or session bus
     std::unique_ptr<CodePage> codePage = MakeCodePage("UTF-8");
 };
