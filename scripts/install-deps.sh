@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6-dev libgl-dev
   libcurl4-openssl-dev nettle-dev libxss-dev
-  fonts-noto-cjk dbus python3
+  fonts-noto-cjk fonts-ipafont-gothic dbus python3
 )
 
 missing=()

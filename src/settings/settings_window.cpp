@@ -1,5 +1,6 @@
 // The settings window's controls, where the layout tables put them (pixels
 // within their group). The handlers of the buttons come with the login.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,6 +10,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+
+#include <algorithm>
+#include <type_traits>
 
 #include "app/main.h"
 #include "settings/file_name_edit.h"
@@ -23,6 +27,13 @@ W* place(W* widget, int x, int y, int w = -1, int h = -1)
         widget->adjustSize();
         widget->move(x, y);
     } else {
+        // A caption drawn wider than the original font would be cut: let a
+        // check box or radio button grow to the right, within its parent.
+        if constexpr (std::is_base_of_v<QAbstractButton, W> && !std::is_base_of_v<QToolButton, W>
+                      && !std::is_base_of_v<QPushButton, W>) {
+            if (QWidget* parent = widget->parentWidget())
+                w = std::clamp(widget->sizeHint().width(), w, std::max(w, parent->width() - x - 2));
+        }
         widget->setGeometry(x, y, w, h);
     }
     return widget;
@@ -46,12 +57,13 @@ QSpinBox* spin(QWidget* parent, int min, int max, int value, const QString& hint
 
 static QFont SettingsWindowFont()
 {
-    // The Windows font where it exists, else the desktop's Japanese sans serif
-    // at the same pixel size.
+    // The Windows font where it exists, else a proportional Japanese gothic of
+    // the same metrics (so the captions fit the same boxes), else the desktop's
+    // Japanese sans serif, at the same pixel size.
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("VL PGothic"), QStringLiteral("Sans Serif")});
+                      QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Sans Serif")});
     font.setPixelSize(12);
     return font;
 }
@@ -78,6 +90,8 @@ void TMainForm::CreateSettingsControls()
     PwdEdit = place(new QLineEdit(g), 72, 66, 142, 20);
     PwdEdit->setObjectName(QStringLiteral("PwdEdit"));
     PwdEdit->setEchoMode(QLineEdit::Password);
+    PwdEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; "
+                                          "lineedit-password-mask-delay: 0; }"));
     AuthUserBtn = place(new QToolButton(g), 222, 42, 85, 22);
     AuthUserBtn->setObjectName(QStringLiteral("AuthUserBtn"));
     AuthUserBtn->setText(AuthUserCaption);
@@ -148,7 +162,15 @@ void TMainForm::CreateSettingsControls()
     MinuteEdit->setObjectName(QStringLiteral("MinuteEdit"));
     MinuteEdit->setInputMask(QStringLiteral("90;_"));
     label(g, MinutesLabel, 222, 237);
-    IdleCheck = place(new QCheckBox(IdleCaption, g), 9, 264, 289, 31);
+    IdleCheck = new QCheckBox(IdleCaption, g);
+    {
+        // The longest caption: the Linux gothic is a little wider than the
+        // original font, so it is set half a pixel tighter to stay whole.
+        QFont tighter = IdleCheck->font();
+        tighter.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+        IdleCheck->setFont(tighter);
+    }
+    place(IdleCheck, 9, 264, 289, 31);
     IdleCheck->setObjectName(QStringLiteral("IdleCheck"));
     IdleCheck->setToolTip(IdleHint);
     IdleMinute = place(spin(g, 5, 180, 10, IdleMinuteHint), 30, 270, 64, 21);

@@ -2,6 +2,7 @@
 // login test and the version box, against the fake portal.
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@ private slots:
     void loginTest_data();
     void loginTest();
     void versionBox();
+    void everyCaptionFits();
 };
 
 void TestSettingsWindow::urlEditExit_data()
@@ -196,6 +198,21 @@ void TestSettingsWindow::versionBox()
     QCOMPARE(box.icon, MsgIcon::None);
     QVERIFY(box.text.startsWith(QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ 1.4.4.0\n\n\t  CopyRight ")));
     QVERIFY(box.text.endsWith(QStringLiteral("\n\t            2004/10/17")));
+}
+
+void TestSettingsWindow::everyCaptionFits()
+{
+    FakeAgent agent;
+    agent.start();
+    const auto buttons = agent.form->findChildren<QAbstractButton*>();
+    QVERIFY(buttons.size() > 10);
+    for (const QAbstractButton* button : buttons) {
+        if (button->text().isEmpty() || qobject_cast<const QToolButton*>(button))
+            continue;
+        QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+        const QRect inParent = button->geometry();
+        QVERIFY2(button->parentWidget()->rect().contains(inParent), qPrintable(button->text()));
+    }
 }
 
 QTEST_MAIN(TestSettingsWindow)
