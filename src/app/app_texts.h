@@ -12,8 +12,6 @@ inline const QString AdministratorName = QStringLiteral("ADMINISTRATOR");
 
 // Login and status.
 namespace LoginTexts {
-inline const QString PresentCaption = QStringLiteral("不在を通知(&B)"); // offers to report absence
-inline const QString AwayCaption = QStringLiteral("在席を通知(&B)");    // offers to report presence
 inline const QString NotLoggedIn = QStringLiteral("未ログイン");
 inline const QString AutoCheckMode = QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ");
 inline const QString ManualCheckMode = QStringLiteral("手動ﾁｪｯｸﾓｰﾄﾞ");

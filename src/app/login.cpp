@@ -10,8 +10,13 @@
 #include "platform/dialogs.h"
 #include "settings/password_codec.h"
 #include "tray/image_list.h"
+#include "tray/tray_texts.h"
 
 using namespace LoginTexts;
+
+// The presence item offers the opposite of the state: "report absence" while present.
+static const QString& PresentCaption = TrayTexts::ZAI1CaptionPresent;
+static const QString& AwayCaption = TrayTexts::ZAI1CaptionAway;
 
 namespace {
 enum BalloonIcon { IconInformation = 1, IconError = 3 };

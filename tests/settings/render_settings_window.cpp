@@ -1,5 +1,5 @@
 // Draws docs/settings-window.png: the settings window as a user first sees it,
-// on the offscreen platform. Not a test; scripts/render-settings-window.sh runs it.
+// on the offscreen platform. Not a test; scripts/render-docs.sh runs it.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // Draws the pictures under docs/ that show the tray menu and the balloon window
-// without building the agent: run by scripts/render-tray-docs.sh on the
+// without building the agent: run by scripts/render-docs.sh on the
 // offscreen platform.
 #include <QApplication>
 #include <QDir>

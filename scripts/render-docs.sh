@@ -1,0 +1,12 @@
+#!/bin/sh
+# Renders the pictures in docs/ (tray menu, balloon window, settings window) on
+# the offscreen platform with the Japanese fonts of the install script.
+# Usage: scripts/render-docs.sh [build-dir]
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$here/build"}
+cmake -S "$here" -B "$build" >/dev/null
+nice -n 10 cmake --build "$build" --target render_tray_docs render_settings_window -j2
+export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
+"$build/tests/tray/render_tray_docs" "$here/docs"
+"$build/tests/settings/render_settings_window" "$here/docs"
