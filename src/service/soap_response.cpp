@@ -102,8 +102,10 @@ const QString SanctionType = QStringLiteral("TSanction");
 
 TUserInfo ReadUserInfo(const SoapDocument& doc, const SoapDocument::Node& node, const RecordEvents& events)
 {
+    // Every missing field keeps its empty value, except the identifier: a user
+    // record without one is no login, never a login as user 0.
     TUserInfo r;
-    r.UniqID = 0; // a missing UniqID keeps the zero value, as every missing field does
+    r.UniqID = -1;
     RecordReader rd(doc, node, UserInfoType, events);
     rd.int64(u"UniqID", r.UniqID);
     rd.text(u"Name", r.Name);

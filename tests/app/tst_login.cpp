@@ -23,6 +23,7 @@ private slots:
     void passwordTrimmedUserAsTyped();
     void loginOutcomes_data();
     void loginOutcomes();
+    void loginAnswerWithoutIdentifier();
     void loginThatCannotReachTheServer();
     void warnNotLoggedIn();
     void exitReport_data();
@@ -143,6 +144,20 @@ void TestLogin::loginOutcomes()
         QVERIFY(picture.list != agent.form->MenuImage);
     }
     QCOMPARE(agent.form->IsLoggedIn(), scriptedLogin.isEmpty());
+}
+
+void TestLogin::loginAnswerWithoutIdentifier()
+{
+    FakeAgent agent;
+    agent.portal.setResultXml("Login", "<LoginResult><Name>n</Name><Email/><Contact/><Info>i</Info></LoginResult>");
+    agent.start(agent.settingsFor("yamada", "korvel", false));
+    agent.form->FormHide();
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 2);
+    QCOMPARE(agent.fake.dialogs.boxes[0].text, QStringLiteral("XMLデータ:TUserInfo<UniqID>の受け取りに失敗しました"));
+    QCOMPARE(agent.fake.dialogs.boxes[1].text, QStringLiteral("ログインに失敗しました。(-1)\ni"));
+    QVERIFY(!agent.form->IsLoggedIn());
+    QCOMPARE(agent.operations(), QStringList{"Login"});
+    QCOMPARE(agent.balloon().text, QStringLiteral("未ログイン"));
 }
 
 void TestLogin::loginThatCannotReachTheServer()
