@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "fake_portal_service.h"
+#include "portal_service.h"
 #include "service/soap_request.h"
 #include "service/soap_response.h"
 

@@ -10,7 +10,7 @@
 #include "platform/session_end.h"
 #include "platform/single_instance.h"
 #include "platform/system_info.h"
-#include "settings/password_codec.h"
+#include "core/password_codec.h"
 #include "settings/settings_location.h"
 
 int main(int argc, char* argv[])

@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
 
+#include "core/core_texts.h"
+
 // The agent core's own texts, exactly as the user sees them.
 namespace AppTexts {
-inline const QString ApplicationTitle = QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ");
+inline const QString& ApplicationTitle = CoreTexts::ApplicationTitle;
 inline const QString InstanceName = QStringLiteral("KorvelPop");
 inline const QString VersionErrorText = QStringLiteral("GetVersionEx Error");
 inline const QString VersionErrorTitle = QStringLiteral("Error");

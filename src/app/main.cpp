@@ -6,16 +6,17 @@
 #include <QToolButton>
 
 #include "app/app_texts.h"
-#include "app/korvel_error.h"
+#include "core/korvel_error.h"
 #include "platform/pause.h"
 #include "platform/system_info.h"
 #include "platform/version_data.h"
-#include "settings/profile_file.h"
+#include "core/profile_file.h"
 
 TMainForm::TMainForm(const Desktop& desktop, QWidget* parent)
     // A tool window: the agent never has a task-bar button of its own, and the
     // settings window has no title-bar buttons.
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      Cipher(desktop.keyPhrase, *desktop.codePage),
       desktop_(desktop),
       settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage))
 {
@@ -28,11 +29,21 @@ TMainForm::TMainForm(const Desktop& desktop, QWidget* parent)
 
 TMainForm::~TMainForm() = default;
 
+std::function<void()> TMainForm::guarded(void (TMainForm::*handler)())
+{
+    return [this, handler] {
+        if (desktop_.dialogs)
+            RunGuarded(*desktop_.dialogs, this, [this, handler] { (this->*handler)(); });
+        else
+            (this->*handler)();
+    };
+}
+
 void TMainForm::CreateTimers()
 {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded(*desktop_.dialogs, this, [this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, guarded(&TMainForm::Timer1Timer));
     ActiveChkTimer = new QTimer(this);
     ActiveChkTimer->setObjectName(QStringLiteral("ActiveChkTimer"));
     ActiveChkTimer->setInterval(3000);
@@ -44,8 +55,8 @@ void TMainForm::CreateTimers()
 void TMainForm::FormCreate()
 {
     const OsVersion version = desktop_.system->osVersion();
-    OsMajorVersion = version.major;
-    OsMinorVersion = version.minor;
+    Tray.OsMajorVersion = version.major;
+    Tray.OsMinorVersion = version.minor;
 
     CreateUserInfo();
     ClearKeptLists();
@@ -60,7 +71,7 @@ void TMainForm::FormCreate()
     if (const auto user = desktop_.system->userName()) {
         // Besides the Windows account of that name, the system's own
         // administrator may register the web server's credentials.
-        AuthUserBtn->setVisible(user->toUpper() == AppTexts::AdministratorName
+        Controls.AuthUserBtn->setVisible(user->toUpper() == AppTexts::AdministratorName
                                 || desktop_.system->userIsAdministrator());
     }
     ConfigureServiceClient();

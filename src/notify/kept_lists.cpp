@@ -1,7 +1,6 @@
-// The four kept notification lists: what the last polls fetched, per kind.
-#include "app/main.h"
+#include "notify/kept_lists.h"
 
-void TMainForm::ClearKeptLists()
+void KeptLists::clear()
 {
     KeptMailList.clear();
     KeptSchedList.clear();
@@ -9,9 +8,8 @@ void TMainForm::ClearKeptLists()
     KeptApproList.clear();
 }
 
-void TMainForm::DropNotifications(NoteKind kind)
+void KeptLists::clear(NoteKind kind)
 {
-    CloseStickyNote(static_cast<int>(kind));
     switch (kind) {
     case NoteKind::Mail: KeptMailList.clear(); break;
     case NoteKind::Sched: KeptSchedList.clear(); break;

@@ -3,7 +3,7 @@
 #include <QList>
 #include <curl/curl.h>
 
-#include "app/korvel_error.h"
+#include "core/korvel_error.h"
 #include "service/service_texts.h"
 
 namespace {

@@ -120,3 +120,18 @@ std::unique_ptr<POPUPSoap> ServiceClient::proxy(const QString& url)
 {
     return std::make_unique<ServiceProxy>(*this, url);
 }
+
+void ServiceClient::setEndpoint(ServiceEndpoint endpoint)
+{
+    endpoint_ = std::move(endpoint);
+    transport_->onBeforePost = [this] { HTTPWebNode1BeforePost(); };
+    HTTPWebNode1BeforePost();
+}
+
+void ServiceClient::HTTPWebNode1BeforePost()
+{
+    if (!cipher_ || !endpoint_.credentials)
+        return;
+    transport_->userName = cipher_->decrypt(endpoint_.credentials->WinAuthUsr);
+    transport_->password = cipher_->decrypt(endpoint_.credentials->WinAuthPwd);
+}

@@ -4,8 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
+
+#include "core/password_codec.h"
 
 #include "service/popupsv.h"
+#include "service/service_endpoint.h"
 #include "service/soap_response.h"
 #include "service/soap_transport.h"
 
@@ -31,6 +35,21 @@ public:
     // A proxy bound to url and to this client's transport.
     std::unique_ptr<POPUPSoap> proxy(const QString& url);
 
+    // The stored credentials are decrypted with this, right before each request.
+    void setCipher(const SettingCipher& cipher) { cipher_ = cipher; }
+    // What the last successful URL check found; every later request goes there
+    // and offers its credentials. The transport takes them at once, too.
+    void setEndpoint(ServiceEndpoint endpoint);
+    const ServiceEndpoint& endpoint() const { return endpoint_; }
+    // A proxy bound to the endpoint.
+    std::unique_ptr<POPUPSoap> proxy() { return proxy(endpoint_.ServiceUrl); }
+
+    // Runs before every request: the transport gets the endpoint's credentials
+    // decrypted afresh, the one place they are ever in clear.
+    void HTTPWebNode1BeforePost();
+
 private:
     std::unique_ptr<SoapTransport> transport_;
+    std::optional<SettingCipher> cipher_;
+    ServiceEndpoint endpoint_;
 };

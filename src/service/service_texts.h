@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
 
+#include "core/core_texts.h"
+
 // The service client's own texts, exactly as the user sees them.
 namespace ServiceTexts {
-inline const QString ExampleUrl = QStringLiteral("http://portal.example.jp/korvel");
+inline const QString& ExampleUrl = CoreTexts::ExampleUrl;
 
 inline const QString UrlErrorTitle = QStringLiteral("URLエラー");
 inline const QString UrlError1 = QStringLiteral(
@@ -36,6 +38,7 @@ inline const QString UnhandledNode = QStringLiteral("XML-Node:%1(%2)の処理に
 inline const QString MemberDataNotReceived = QStringLiteral("XMLデータ:%1<%2>の受け取りに失敗しました");
 
 // The basic-authentication dialog.
+inline const QString DefaultAuthUser = QStringLiteral("Administrator"); // nothing registered yet
 inline const QString WinAuthCaption = QStringLiteral("ベーシック認証登録");
 inline const QString WinAuthIntro = QStringLiteral("Webｻｰﾊﾞのﾍﾞｰｼｯｸ認証ﾕｰｻﾞを事前に登録することができます。");
 inline const QString WinAuthUserLabel = QStringLiteral("ユーザ名");

@@ -2,22 +2,6 @@
 
 #include "service/soap_value.h"
 
-namespace {
-QString AttributeEscaped(const QString& value)
-{
-    QString out;
-    for (QChar c : value) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-} // namespace
-
 SoapRequestWriter::SoapRequestWriter(const QString& serviceNamespace, const QString& operation)
     : operation_(operation)
 {
@@ -28,8 +12,9 @@ SoapRequestWriter::SoapRequestWriter(const QString& serviceNamespace, const QStr
                           " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
                           "<SOAP-ENV:Body>")
                .arg(SoapEnvelopeNamespace);
-    out_ += u'<' + operation + QLatin1String(" xmlns=\"") + AttributeEscaped(serviceNamespace)
-        + QLatin1String("\">");
+    out_ += u'<' + operation + QLatin1String(" xmlns=\"");
+    AppendXmlEscaped(out_, serviceNamespace, XmlPlace::Attribute);
+    out_ += QLatin1String("\">");
 }
 
 void SoapRequestWriter::open(const QString& name)

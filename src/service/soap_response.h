@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/korvel_error.h"
+#include "core/korvel_error.h"
 #include "service/popupsv.h"
 
 // A parsed answer. Elements are kept flat (no recursion anywhere, so no

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/korvel_error.h"
+#include "core/korvel_error.h"
 #include "service/service_texts.h"
 
 namespace {
@@ -48,7 +48,7 @@ QString FormatSoapBoolean(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-void AppendXmlEscaped(QString& out, QStringView text)
+void AppendXmlEscaped(QString& out, QStringView text, XmlPlace place)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -58,6 +58,12 @@ void AppendXmlEscaped(QString& out, QStringView text)
         case u'<': out += QLatin1String("&lt;"); continue;
         case u'>': out += QLatin1String("&gt;"); continue;
         case u'\r': out += QLatin1String("&#13;"); continue;
+        case u'"':
+            if (place == XmlPlace::Attribute) {
+                out += QLatin1String("&quot;");
+                continue;
+            }
+            break;
         default: break;
         }
         if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {

@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/korvel_error.h"
-#include "app/main.h"
+#include "core/korvel_error.h"
+#include "core/password_codec.h"
+#include "core/password_mask.h"
 #include "service/service_texts.h"
-#include "settings/profile_file.h"
 
 namespace {
 QLineEdit* PlainAsciiEdit(QWidget* parent, const QString& name)
@@ -25,9 +25,9 @@ QLineEdit* PlainAsciiEdit(QWidget* parent, const QString& name)
 }
 } // namespace
 
-TWinAuthFrm::TWinAuthFrm(TMainForm& mainForm)
-    : QDialog(&mainForm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mainForm_(mainForm)
+TWinAuthFrm::TWinAuthFrm(QWidget* owner, WinAuthStore store)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      store_(store)
 {
     setObjectName(QStringLiteral("WinAuthFrm"));
     setWindowTitle(ServiceTexts::WinAuthCaption);
@@ -43,10 +43,7 @@ TWinAuthFrm::TWinAuthFrm(TMainForm& mainForm)
     UsrEdit = PlainAsciiEdit(this, QStringLiteral("UsrEdit"));
     UsrEdit->setToolTip(ServiceTexts::WinAuthUserHint);
     PwdEdit = PlainAsciiEdit(this, QStringLiteral("PwdEdit"));
-    PwdEdit->setEchoMode(QLineEdit::Password);
-    PwdEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    PwdEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; "
-                                          "lineedit-password-mask-delay: 0; }"));
+    UsePasswordMask(PwdEdit);
     Label5->setBuddy(UsrEdit);
     Label6->setBuddy(PwdEdit);
 
@@ -81,17 +78,15 @@ TWinAuthFrm::TWinAuthFrm(TMainForm& mainForm)
 
 void TWinAuthFrm::FormCreate()
 {
-    UsrEdit->setText(mainForm_.DecryptSetting(mainForm_.WinAuthUsr));
-    PwdEdit->setText(mainForm_.DecryptSetting(mainForm_.WinAuthPwd));
+    UsrEdit->setText(store_.cipher.decrypt(store_.credentials.WinAuthUsr));
+    PwdEdit->setText(store_.cipher.decrypt(store_.credentials.WinAuthPwd));
 }
 
 void TWinAuthFrm::BitBtn1Click()
 {
-    mainForm_.WinAuthUsr = mainForm_.EncryptSetting(UsrEdit->text());
-    mainForm_.WinAuthPwd = mainForm_.EncryptSetting(PwdEdit->text());
-    ProfileFile& file = mainForm_.settingsFile();
-    file.writeString(QStringLiteral("WINAUTH"), QStringLiteral("USR"), mainForm_.WinAuthUsr);
-    file.writeString(QStringLiteral("WINAUTH"), QStringLiteral("PWD"), mainForm_.WinAuthPwd);
+    store_.credentials.WinAuthUsr = store_.cipher.encrypt(UsrEdit->text());
+    store_.credentials.WinAuthPwd = store_.cipher.encrypt(PwdEdit->text());
+    WriteWinAuthCredentials(store_.settings, store_.credentials);
 }
 
 void TWinAuthFrm::BitBtn1Pressed()
@@ -99,7 +94,7 @@ void TWinAuthFrm::BitBtn1Pressed()
     // The dialog's answer is given as the button is pressed: a failed write is
     // reported, and the dialog still closes with OK.
     setResult(QDialog::Accepted);
-    RunGuarded(*mainForm_.desktop().dialogs, this, [this] { BitBtn1Click(); });
+    RunGuarded(store_.dialogs, this, [this] { BitBtn1Click(); });
     accept();
 }
 

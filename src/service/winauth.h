@@ -1,19 +1,30 @@
 #pragma once
 // The dialog in which the user registers the web server's basic-authentication
-// credentials ahead of time. They are stored encrypted, in the main window and
-// at once in the settings file.
+// credentials ahead of time. They are stored encrypted, in the agent's live
+// credentials and at once in the settings file.
 #include <QDialog>
 
+#include "service/service_endpoint.h"
+
+class Dialogs;
+class ProfileFile;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMainForm;
+class SettingCipher;
+
+// What the dialog shows and where "登録" puts the entries.
+struct WinAuthStore {
+    WinAuthCredentials& credentials; // the live ones, in stored form
+    const SettingCipher& cipher;
+    ProfileFile& settings;
+    Dialogs& dialogs; // reports a refused write
+};
 
 class TWinAuthFrm : public QDialog {
     Q_OBJECT
 public:
-    explicit TWinAuthFrm(TMainForm& mainForm);
-    explicit TWinAuthFrm(TMainForm* mainForm) : TWinAuthFrm(*mainForm) {}
+    TWinAuthFrm(QWidget* owner, WinAuthStore store);
 
     QLabel* Label1 = nullptr;
     QLabel* Label5 = nullptr;
@@ -33,5 +44,5 @@ protected:
 private:
     void BitBtn1Pressed();
 
-    TMainForm& mainForm_;
+    WinAuthStore store_;
 };

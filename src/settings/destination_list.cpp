@@ -1,6 +1,6 @@
 #include "settings/destination_list.h"
 
-#include "settings/profile_file.h"
+#include "core/profile_file.h"
 
 namespace {
 const QString Section = QStringLiteral("DESTINATION");

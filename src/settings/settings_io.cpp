@@ -1,6 +1,7 @@
-// Copying the settings file into the settings window's controls and back. The
-// controls are the live settings: each value is put in as if the user had set it,
-// so the handlers of the controls it changes run at once.
+// The controls are the live settings: the file is copied into them through
+// their setters, so their change handlers run as if the user had typed.
+#include "settings/settings_io.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -8,75 +9,61 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "app/main.h"
+#include "core/password_codec.h"
+#include "core/profile_file.h"
 #include "settings/file_name_edit.h"
-#include "settings/password_codec.h"
-#include "settings/profile_file.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_texts.h"
+#include "settings/settings_window.h"
 
 using namespace SettingsKeys;
 
-QString TMainForm::EncryptSetting(const QString& plain) const
+void LoadSettingsInto(SettingsControls& c, const ProfileFile& ini, const SettingCipher& cipher)
 {
-    return ::EncryptSetting(plain, desktop_.keyPhrase, *desktop_.codePage);
-}
-
-QString TMainForm::DecryptSetting(const QString& stored) const
-{
-    return ::DecryptSetting(stored, desktop_.keyPhrase, *desktop_.codePage);
-}
-
-void TMainForm::LoadSettings()
-{
-    const ProfileFile& ini = *settingsFile_;
-    URLEdit->setText(ini.readString(SETTING, URL, SettingsTexts::DefaultUrl));
-    UsrEdit->setText(ini.readString(SETTING, USR, QString()));
-    PwdEdit->setText(DecryptSetting(ini.readString(SETTING, PWD, QString())));
-    AutoLogin->setChecked(ini.readBool(SETTING, AUTOLOGIN, false));
-    TimerEnabler->setChecked(ini.readBool(SETTING, AUTOCHK, false));
-    Pop3Checker->setChecked(ini.readBool(SETTING, AUTOPOP3, false));
-    TimerSpin->setValue(ini.readInteger(AUTOCHK, INTERVAL, 10)); // the box clamps to 3..180
-    SoundEnabler->setChecked(ini.readBool(SETTING, SOUND, false));
+    c.URLEdit->setText(ini.readString(SETTING, URL, SettingsTexts::DefaultUrl));
+    c.UsrEdit->setText(ini.readString(SETTING, USR, QString()));
+    c.PwdEdit->setText(cipher.decrypt(ini.readString(SETTING, PWD, QString())));
+    c.AutoLogin->setChecked(ini.readBool(SETTING, AUTOLOGIN, false));
+    c.TimerEnabler->setChecked(ini.readBool(SETTING, AUTOCHK, false));
+    c.Pop3Checker->setChecked(ini.readBool(SETTING, AUTOPOP3, false));
+    c.TimerSpin->setValue(ini.readInteger(AUTOCHK, INTERVAL, 10)); // the box clamps to 3..180
+    c.SoundEnabler->setChecked(ini.readBool(SETTING, SOUND, false));
     const bool pattern = ini.readInteger(SOUND, PATTERN, 1) == 1;
-    PatternSound->setChecked(pattern);
-    FileSound->setChecked(!pattern);
-    BeepList->setCurrentIndex(ini.readInteger(SOUND, NO, 0));
-    SoundFileName->setFileName(ini.readString(SOUND, FILENAME, QString()));
-    SoundTimerSpin->setValue(ini.readInteger(SOUND, TIMER, 5));
+    c.PatternSound->setChecked(pattern);
+    c.FileSound->setChecked(!pattern);
+    c.BeepList->setCurrentIndex(ini.readInteger(SOUND, NO, 0));
+    c.SoundFileName->setFileName(ini.readString(SOUND, FILENAME, QString()));
+    c.SoundTimerSpin->setValue(ini.readInteger(SOUND, TIMER, 5));
     // A sound file that went away falls back to the pattern sound.
-    if (!SoundFileName->fileName().isEmpty() && !QFileInfo::exists(SoundFileName->fileName())) {
-        SoundFileName->setFileName(QString());
-        FileSound->setChecked(false);
-        PatternSound->setChecked(true);
+    if (!c.SoundFileName->fileName().isEmpty() && !QFileInfo::exists(c.SoundFileName->fileName())) {
+        c.SoundFileName->setFileName(QString());
+        c.FileSound->setChecked(false);
+        c.PatternSound->setChecked(true);
     }
-    SchedChk->setChecked(ini.readBool(SETTING, SCHALERM, false));
-    HourEdit->setText(ini.readString(SETTING, SCHALERMH, QStringLiteral("00")));
-    MinuteEdit->setText(ini.readString(SETTING, SCHALERMM, QStringLiteral("10")));
-    IdleCheck->setChecked(ini.readBool(SETTING, IDLECHK, false));
-    IdleMinute->setValue(ini.readInteger(IDLECHK, TIMER, 10));
-    WinAuthUsr = ini.readString(WINAUTH, USR, EncryptSetting(SettingsTexts::DefaultAuthUser));
-    WinAuthPwd = ini.readString(WINAUTH, PWD, QString());
+    c.SchedChk->setChecked(ini.readBool(SETTING, SCHALERM, false));
+    c.HourEdit->setText(ini.readString(SETTING, SCHALERMH, QStringLiteral("00")));
+    c.MinuteEdit->setText(ini.readString(SETTING, SCHALERMM, QStringLiteral("10")));
+    c.IdleCheck->setChecked(ini.readBool(SETTING, IDLECHK, false));
+    c.IdleMinute->setValue(ini.readInteger(IDLECHK, TIMER, 10));
 }
 
-void TMainForm::SaveSettings()
+void SaveSettingsFrom(const SettingsControls& c, ProfileFile& ini, const SettingCipher& cipher)
 {
-    ProfileFile& ini = *settingsFile_;
-    ini.writeString(SETTING, URL, URLEdit->text());
-    ini.writeString(SETTING, USR, UsrEdit->text());
-    ini.writeString(SETTING, PWD, EncryptSetting(PwdEdit->text()));
-    ini.writeBool(SETTING, AUTOLOGIN, AutoLogin->isChecked());
-    ini.writeBool(SETTING, AUTOCHK, TimerEnabler->isChecked());
-    ini.writeBool(SETTING, AUTOPOP3, Pop3Checker->isChecked());
-    ini.writeInteger(AUTOCHK, INTERVAL, TimerSpin->value());
-    ini.writeBool(SETTING, SOUND, SoundEnabler->isChecked());
-    ini.writeInteger(SOUND, PATTERN, PatternSound->isChecked() ? 1 : 0);
-    ini.writeInteger(SOUND, NO, BeepList->currentIndex());
-    ini.writeString(SOUND, FILENAME, SoundFileName->fileName());
-    ini.writeInteger(SOUND, TIMER, SoundTimerSpin->value());
-    ini.writeBool(SETTING, SCHALERM, SchedChk->isChecked());
-    ini.writeString(SETTING, SCHALERMH, HourEdit->text());
-    ini.writeString(SETTING, SCHALERMM, MinuteEdit->text());
-    ini.writeBool(SETTING, IDLECHK, IdleCheck->isChecked());
-    ini.writeInteger(IDLECHK, TIMER, IdleMinute->value());
+    ini.writeString(SETTING, URL, c.URLEdit->text());
+    ini.writeString(SETTING, USR, c.UsrEdit->text());
+    ini.writeString(SETTING, PWD, cipher.encrypt(c.PwdEdit->text()));
+    ini.writeBool(SETTING, AUTOLOGIN, c.AutoLogin->isChecked());
+    ini.writeBool(SETTING, AUTOCHK, c.TimerEnabler->isChecked());
+    ini.writeBool(SETTING, AUTOPOP3, c.Pop3Checker->isChecked());
+    ini.writeInteger(AUTOCHK, INTERVAL, c.TimerSpin->value());
+    ini.writeBool(SETTING, SOUND, c.SoundEnabler->isChecked());
+    ini.writeInteger(SOUND, PATTERN, c.PatternSound->isChecked() ? 1 : 0);
+    ini.writeInteger(SOUND, NO, c.BeepList->currentIndex());
+    ini.writeString(SOUND, FILENAME, c.SoundFileName->fileName());
+    ini.writeInteger(SOUND, TIMER, c.SoundTimerSpin->value());
+    ini.writeBool(SETTING, SCHALERM, c.SchedChk->isChecked());
+    ini.writeString(SETTING, SCHALERMH, c.HourEdit->text());
+    ini.writeString(SETTING, SCHALERMM, c.MinuteEdit->text());
+    ini.writeBool(SETTING, IDLECHK, c.IdleCheck->isChecked());
+    ini.writeInteger(IDLECHK, TIMER, c.IdleMinute->value());
 }

@@ -1,5 +1,7 @@
 // The settings window's controls, where the layout tables put them (pixels
-// within their group). The handlers of the buttons come with the login.
+// within their group), and the live values they hold.
+#include "settings/settings_window.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +16,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "app/main.h"
+#include "core/password_mask.h"
 #include "settings/file_name_edit.h"
 #include "settings/settings_window_texts.h"
 
@@ -68,15 +70,15 @@ static QFont SettingsWindowFont()
     return font;
 }
 
-void TMainForm::CreateSettingsControls()
+void SettingsControls::create(QWidget* window)
 {
     using namespace SettingsWindowTexts;
-    setFixedSize(345, 456);
-    setFont(SettingsWindowFont());
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
+    window->setFixedSize(345, 456);
+    window->setFont(SettingsWindowFont());
+    window->setBackgroundRole(QPalette::Button);
+    window->setAutoFillBackground(true);
 
-    ConnectionGroup = place(new QGroupBox(ConnectionCaption, this), 12, 9, 322, 97);
+    ConnectionGroup = place(new QGroupBox(ConnectionCaption, window), 12, 9, 322, 97);
     QWidget* g = ConnectionGroup;
     label(g, QStringLiteral("URL"), 42, 21);
     URLEdit = place(new QLineEdit(g), 72, 18, 235, 20);
@@ -89,9 +91,7 @@ void TMainForm::CreateSettingsControls()
     label(g, PasswordLabel, 12, 69);
     PwdEdit = place(new QLineEdit(g), 72, 66, 142, 20);
     PwdEdit->setObjectName(QStringLiteral("PwdEdit"));
-    PwdEdit->setEchoMode(QLineEdit::Password);
-    PwdEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; "
-                                          "lineedit-password-mask-delay: 0; }"));
+    UsePasswordMask(PwdEdit);
     AuthUserBtn = place(new QToolButton(g), 222, 42, 85, 22);
     AuthUserBtn->setObjectName(QStringLiteral("AuthUserBtn"));
     AuthUserBtn->setText(AuthUserCaption);
@@ -104,7 +104,7 @@ void TMainForm::CreateSettingsControls()
     SpeedButton1->setToolTip(LoginTestHint);
     SpeedButton1->setAutoRaise(true);
 
-    BehaviourGroup = place(new QGroupBox(BehaviourCaption, this), 12, 111, 322, 304);
+    BehaviourGroup = place(new QGroupBox(BehaviourCaption, window), 12, 111, 322, 304);
     g = BehaviourGroup;
     AutoLogin = place(new QCheckBox(AutoLoginCaption, g), 9, 21, 211, 19);
     AutoLogin->setObjectName(QStringLiteral("AutoLogin"));
@@ -176,29 +176,35 @@ void TMainForm::CreateSettingsControls()
     IdleMinute = place(spin(g, 5, 180, 10, IdleMinuteHint), 30, 270, 64, 21);
     IdleMinute->setObjectName(QStringLiteral("IdleMinute"));
 
-    LoginButton = place(new QPushButton(LoginCaption, this), 12, 423, 94, 25);
+    LoginButton = place(new QPushButton(LoginCaption, window), 12, 423, 94, 25);
     LoginButton->setObjectName(QStringLiteral("LoginButton"));
     LoginButton->setToolTip(LoginHint);
-    SaveButton = place(new QPushButton(SaveCaption, this), 126, 423, 94, 25);
+    SaveButton = place(new QPushButton(SaveCaption, window), 126, 423, 94, 25);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
     SaveButton->setToolTip(SaveHint);
-    CancelButton = place(new QPushButton(CancelCaption, this), 240, 423, 94, 25);
+    CancelButton = place(new QPushButton(CancelCaption, window), 240, 423, 94, 25);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setToolTip(CancelHint);
-
-    // Handlers of the live settings: they run whenever a value changes, also
-    // when the settings file is loaded into the controls.
-    connect(TimerEnabler, &QCheckBox::toggled, this, [this] { TimerEnablerClick(); });
-    connect(TimerSpin, &QSpinBox::valueChanged, this, [this] { TimerEnablerClick(); });
-    connect(SoundTimerSpin, &QSpinBox::valueChanged, this, [this] { TimerEnablerClick(); });
-    connect(SoundEnabler, &QCheckBox::toggled, this, [this] { SoundEnablerClick(); });
-    connect(PatternSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
-    connect(FileSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
-    connect(IdleCheck, &QCheckBox::toggled, this, [this] { IdleCheckClick(); });
-    connect(IdleMinute, &QSpinBox::valueChanged, this, [this] { IdleMinuteChange(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 
     // Text fields take plain characters: no input method composition.
     for (QLineEdit* field : {URLEdit, UsrEdit, PwdEdit, HourEdit, MinuteEdit, SoundFileName->edit()})
         field->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
+
+QString SettingsControls::portalUrl() const { return URLEdit->text(); }
+QString SettingsControls::userName() const { return UsrEdit->text(); }
+QString SettingsControls::password() const { return PwdEdit->text(); }
+bool SettingsControls::autoLogin() const { return AutoLogin->isChecked(); }
+bool SettingsControls::autoCheck() const { return TimerEnabler->isChecked(); }
+int SettingsControls::pollingMinutes() const { return TimerSpin->value(); }
+bool SettingsControls::checkPop3() const { return Pop3Checker->isChecked(); }
+bool SettingsControls::alarmEnabled() const { return SoundEnabler->isChecked(); }
+bool SettingsControls::patternAlarm() const { return PatternSound->isChecked(); }
+int SettingsControls::beepIndex() const { return BeepList->currentIndex(); }
+QString SettingsControls::alarmSoundFile() const { return SoundFileName->fileName(); }
+int SettingsControls::alarmSeconds() const { return SoundTimerSpin->value(); }
+bool SettingsControls::scheduleNotices() const { return SchedChk->isChecked(); }
+QString SettingsControls::scheduleLeadHours() const { return HourEdit->text(); }
+QString SettingsControls::scheduleLeadMinutes() const { return MinuteEdit->text(); }
+bool SettingsControls::idleCheck() const { return IdleCheck->isChecked(); }
+int SettingsControls::idleMinutes() const { return IdleMinute->value(); }

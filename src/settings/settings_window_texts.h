@@ -2,12 +2,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "service/service_texts.h"
+#include "core/core_texts.h"
 
 // Captions and hints of the settings window, exactly as the user sees them.
 namespace SettingsWindowTexts {
 inline const QString ConnectionCaption = QStringLiteral("Korvelへの接続");
-inline const QString UrlHint = QStringLiteral("KorvelのURLのトップフォルダを入力してください。\n例）") + ServiceTexts::ExampleUrl;
+inline const QString UrlHint = QStringLiteral("KorvelのURLのトップフォルダを入力してください。\n例）") + CoreTexts::ExampleUrl;
 inline const QString UserLabel = QStringLiteral("ユーザ名");
 inline const QString UserHint = QStringLiteral("Korvelのログインﾕｰｻﾞを指定します");
 inline const QString PasswordLabel = QStringLiteral("パスワード");

@@ -51,9 +51,9 @@ void TestLogin::startupDecision()
     agent.start(agent.settingsFor(user, "korvel", autoLogin));
     QCOMPARE(agent.form->isVisible(), windowShown);
     QCOMPARE(agent.operations(), operations);
-    QVERIFY(agent.form->CoolTrayIcon1->isEnabled()); // takes the mouse again at the end
+    QVERIFY(agent.form->Tray.CoolTrayIcon1->isEnabled()); // takes the mouse again at the end
     if (operations.isEmpty()) {
-        QCOMPARE(agent.form->ZAI1->text(), Away);
+        QCOMPARE(agent.form->Tray.ZAI1->text(), Away);
         QCOMPARE(agent.balloon().text, QString());
         QVERIFY(!agent.form->IsLoggedIn());
     } else {
@@ -65,8 +65,8 @@ void TestLogin::passwordTrimmedUserAsTyped()
 {
     FakeAgent agent;
     agent.start(agent.settingsFor("yamada", "korvel", false));
-    agent.form->UsrEdit->setText(QStringLiteral("yamada "));
-    agent.form->PwdEdit->setText(QStringLiteral(" korvel  "));
+    agent.form->Controls.UsrEdit->setText(QStringLiteral("yamada "));
+    agent.form->Controls.PwdEdit->setText(QStringLiteral(" korvel  "));
     agent.form->FormHide();
     const PortalCall login = agent.portal.soapCalls().first();
     QCOMPARE(login.parameter(u"UserName"), QStringLiteral("yamada "));
@@ -135,13 +135,13 @@ void TestLogin::loginOutcomes()
     QCOMPARE(agent.balloon().iconKind, 1);
     QCOMPARE(agent.balloon().timeoutSecs, 10);
     QCOMPARE(agent.balloon().title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
-    QCOMPARE(agent.form->ZAI1->text(), caption);
-    const auto picture = agent.form->CoolTrayIcon1->picture();
+    QCOMPARE(agent.form->Tray.ZAI1->text(), caption);
+    const auto picture = agent.form->Tray.CoolTrayIcon1->picture();
     if (trayPicture >= 0) {
-        QCOMPARE(picture.list, agent.form->MenuImage);
+        QCOMPARE(picture.list, agent.form->Tray.MenuImage);
         QCOMPARE(picture.index, trayPicture);
     } else {
-        QVERIFY(picture.list != agent.form->MenuImage);
+        QVERIFY(picture.list != agent.form->Tray.MenuImage);
     }
     QCOMPARE(agent.form->IsLoggedIn(), scriptedLogin.isEmpty());
 }
@@ -164,15 +164,15 @@ void TestLogin::loginThatCannotReachTheServer()
 {
     FakeAgent agent;
     agent.start();
-    agent.form->URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
-    agent.form->UsrEdit->setText(QStringLiteral("yamada"));
+    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    agent.form->Controls.UsrEdit->setText(QStringLiteral("yamada"));
     agent.form->FormHide();
     QCOMPARE(agent.form->UserInfo.UniqID, -1);
     QCOMPARE(agent.balloon().text, Unreachable); // no status balloon after it
     QVERIFY(agent.fake.dialogs.boxes.isEmpty());
 
     // Empty fields are not reported at all.
-    agent.form->UsrEdit->setText(QStringLiteral("   "));
+    agent.form->Controls.UsrEdit->setText(QStringLiteral("   "));
     agent.form->HideBalloon();
     agent.form->FormHide();
     QCOMPARE(agent.operations(), QStringList{});
@@ -211,7 +211,7 @@ void TestLogin::exitReport()
     agent.portal.clearCalls();
     agent.form->HideBalloon();
     if (!serverUp)
-        agent.form->URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+        agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
 
     agent.form->END1Click();
 

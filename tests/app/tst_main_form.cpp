@@ -29,7 +29,7 @@ void TestMainForm::creationPausesAndSetsTheCaption()
     QVERIFY(form.windowFlags().testFlag(Qt::Tool));
     QVERIFY(form.WarnUnreachable);
     QVERIFY(!form.AutoAwayActive);
-    QCOMPARE(form.OsMajorVersion, 5u);
+    QCOMPARE(form.Tray.OsMajorVersion, 5u);
 }
 
 void TestMainForm::authButtonVisibility_data()
@@ -52,7 +52,7 @@ void TestMainForm::authButtonVisibility()
     fake.system.user = user.isValid() ? std::optional<QString>(user.toString()) : std::nullopt;
     fake.system.administrator = administrator;
     TMainForm form(fake.desktop());
-    QCOMPARE(form.AuthUserBtn->isVisibleTo(&form), visible);
+    QCOMPARE(form.Controls.AuthUserBtn->isVisibleTo(&form), visible);
 }
 
 void TestMainForm::closingTheWindowOnlyHidesIt()

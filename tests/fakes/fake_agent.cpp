@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "settings/password_codec.h"
+#include "core/password_codec.h"
 
 FakeAgent::FakeAgent(PortalScenario scenario) : portal(std::move(scenario))
 {

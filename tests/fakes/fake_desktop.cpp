@@ -1,6 +1,6 @@
 #include "fakes/fake_desktop.h"
 
-#include "settings/password_codec.h"
+#include "core/password_codec.h"
 
 MsgAnswer FakeDialogs::messageBox(QWidget*, const QString& title, const QString& text, MsgIcon icon,
                                   MsgButtons buttons)

@@ -2,7 +2,7 @@
 // The fake portal for tests: the stand-in portal served over real HTTP on
 // 127.0.0.1, on a free port, from a thread of its own so that the agent's
 // blocking calls can reach it.
-#include "fake_portal_service.h"
+#include "portal_service.h"
 
 class FakePortal : public PortalService {
 public:

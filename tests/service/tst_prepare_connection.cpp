@@ -148,14 +148,14 @@ void TestPrepareConnection::urlCheck()
     TMainForm& form = *agent.form;
     form.hide();
     fake.dialogs.boxes.clear();
-    form.URLEdit->setText(fill(url));
-    const TrayIcon::Picture pictureBefore = form.CoolTrayIcon1->picture();
+    form.Controls.URLEdit->setText(fill(url));
+    const TrayIcon::Picture pictureBefore = form.Tray.CoolTrayIcon1->picture();
     int balloonsWhileBoxOpen = -1;
     fake.dialogs.onBox = [&](const FakeDialogs::Box&) { balloonsWhileBoxOpen = agent.tray.notifier.notices.size(); };
 
     QCOMPARE(form.PrepareConnection(true), result);
-    QCOMPARE(form.URLEdit->text(), fill(fieldAfter));
-    QCOMPARE(form.ServiceUrl, fill(serviceUrl));
+    QCOMPARE(form.Controls.URLEdit->text(), fill(fieldAfter));
+    QCOMPARE(form.HTTPRIO1->endpoint().ServiceUrl, fill(serviceUrl));
     if (box.isEmpty()) {
         QVERIFY(fake.dialogs.boxes.isEmpty());
         QVERIFY(!form.isVisible());
@@ -167,23 +167,23 @@ void TestPrepareConnection::urlCheck()
         QCOMPARE(fake.dialogs.boxes[0].buttons, MsgButtons::Ok);
         // The settings window comes up with the URL field ready for a correction.
         QVERIFY(form.isVisible());
-        QCOMPARE(form.focusWidget(), form.URLEdit);
+        QCOMPARE(form.focusWidget(), form.Controls.URLEdit);
     }
     // The probe only connects: the portal never sees a request.
     QVERIFY(portal.calls().isEmpty());
 
     if (result) {
-        QCOMPARE(form.CoolTrayIcon1->picture().list, pictureBefore.list);
-        QCOMPARE(form.CoolTrayIcon1->picture().index, pictureBefore.index);
+        QCOMPARE(form.Tray.CoolTrayIcon1->picture().list, pictureBefore.list);
+        QCOMPARE(form.Tray.CoolTrayIcon1->picture().index, pictureBefore.index);
         QVERIFY(agent.tray.notifier.notices.isEmpty());
     } else {
         // The cannot-connect picture, and the warning balloon after any box.
-        QCOMPARE(form.CoolTrayIcon1->picture().list, form.MenuImage);
-        QCOMPARE(form.CoolTrayIcon1->picture().index, 11);
+        QCOMPARE(form.Tray.CoolTrayIcon1->picture().list, form.Tray.MenuImage);
+        QCOMPARE(form.Tray.CoolTrayIcon1->picture().index, 11);
         if (!box.isEmpty())
             QCOMPARE(balloonsWhileBoxOpen, 0);
         QCOMPARE(agent.tray.notifier.notices.size(), 1);
-        const TrayIcon::Balloon balloon = form.CoolTrayIcon1->lastBalloon();
+        const TrayIcon::Balloon balloon = form.Tray.CoolTrayIcon1->lastBalloon();
         QCOMPARE(balloon.title, form.windowTitle());
         QCOMPARE(balloon.text, QStringLiteral("サーバに接続できません"));
         QCOMPARE(balloon.iconKind, 2);
@@ -195,12 +195,12 @@ void TestPrepareConnection::quietWhenAskedTo()
 {
     Agent agent;
     TMainForm& form = *agent.form;
-    form.URLEdit->setText(QStringLiteral("http://127.0.0.1:%1/korvel").arg(DeadPort()));
+    form.Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:%1/korvel").arg(DeadPort()));
     QVERIFY(!form.PrepareConnection(false));
-    QCOMPARE(form.CoolTrayIcon1->picture().index, 11);
+    QCOMPARE(form.Tray.CoolTrayIcon1->picture().index, 11);
     QVERIFY(agent.tray.notifier.notices.isEmpty());
 
-    form.URLEdit->setText(QStringLiteral("http://"));
+    form.Controls.URLEdit->setText(QStringLiteral("http://"));
     QVERIFY(!form.PrepareConnection(false));
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1); // the URL box is shown all the same
     QVERIFY(agent.tray.notifier.notices.isEmpty());
@@ -214,15 +214,15 @@ void TestPrepareConnection::credentialsAreReadBeforeEveryRequest()
     FakePortal portal(s);
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    form.URLEdit->setText(portal.portalUrl());
+    form.Controls.URLEdit->setText(portal.portalUrl());
 
     // Nothing registered yet: the default user with an empty password.
     QVERIFY(form.PrepareConnection(true));
     QCOMPARE(form.HTTPRIO1->HTTPWebNode().userName, QStringLiteral("Administrator"));
     QCOMPARE(form.HTTPRIO1->HTTPWebNode().password, QString());
 
-    form.WinAuthUsr = form.EncryptSetting(QStringLiteral("webuser"));
-    form.WinAuthPwd = form.EncryptSetting(QStringLiteral("wrong"));
+    form.WinAuth.WinAuthUsr = form.EncryptSetting(QStringLiteral("webuser"));
+    form.WinAuth.WinAuthPwd = form.EncryptSetting(QStringLiteral("wrong"));
     QVERIFY(form.PrepareConnection(false));
     QCOMPARE(form.HTTPRIO1->HTTPWebNode().userName, QStringLiteral("webuser"));
     QCOMPARE(form.HTTPRIO1->HTTPWebNode().password, QStringLiteral("wrong"));
@@ -235,7 +235,7 @@ void TestPrepareConnection::credentialsAreReadBeforeEveryRequest()
     }
 
     // Corrected in the dialog after the preparation: the next request uses it.
-    form.WinAuthPwd = form.EncryptSetting(QStringLiteral("secret"));
+    form.WinAuth.WinAuthPwd = form.EncryptSetting(QStringLiteral("secret"));
     QCOMPARE(proxy->SetLives(1001), 0);
     QCOMPARE(portal.calls().last().http.header("Authorization"), "Basic " + QByteArray("webuser:secret").toBase64());
 }
@@ -248,7 +248,7 @@ void TestPrepareConnection::recordsThatDoNotFitShowOneBoxEach()
                                        "<Extra>x</Extra></LoginResult>"));
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    form.URLEdit->setText(portal.portalUrl());
+    form.Controls.URLEdit->setText(portal.portalUrl());
     QVERIFY(form.PrepareConnection(true));
     fake.dialogs.boxes.clear();
     QStringList seenWhileOpen;

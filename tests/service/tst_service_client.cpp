@@ -7,21 +7,12 @@
 #include <QFile>
 #include <QTcpServer>
 
+#include "fakes/error_of.h"
 #include "fakes/fake_portal.h"
 #include "service/service_client.h"
 #include "service/soap_request.h"
 
 namespace {
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const KorvelError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 // Peak resident memory of this process, in MiB.
 qint64 PeakMiB()
 {

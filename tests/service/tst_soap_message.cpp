@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "fakes/error_of.h"
 #include "service/soap_request.h"
 #include "service/soap_response.h"
 #include "service/soap_value.h"
@@ -23,16 +24,6 @@ QByteArray Envelope(const QString& body)
 QByteArray Wrapped(const QString& operation, const QString& inner)
 {
     return Envelope(QStringLiteral("<%1Response xmlns=\"%2\">%3</%1Response>").arg(operation, Ns, inner));
-}
-
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const KorvelError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 struct Recorded {

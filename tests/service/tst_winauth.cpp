@@ -11,7 +11,7 @@
 #include "app/main.h"
 #include "fakes/fake_desktop.h"
 #include "service/winauth.h"
-#include "settings/profile_file.h"
+#include "core/profile_file.h"
 
 class TestWinAuth : public QObject {
     Q_OBJECT
@@ -28,7 +28,7 @@ void TestWinAuth::showsTheStoredCredentials()
 {
     FakeDesktop fake; // no settings file yet
     TMainForm form(fake.desktop());
-    TWinAuthFrm dlg(form);
+    TWinAuthFrm dlg(&form, form.winAuthStore());
     QCOMPARE(dlg.windowTitle(), QStringLiteral("ベーシック認証登録"));
     QCOMPARE(dlg.Label1->text(), QStringLiteral("Webｻｰﾊﾞのﾍﾞｰｼｯｸ認証ﾕｰｻﾞを事前に登録することができます。"));
     QCOMPARE(dlg.Label5->text(), QStringLiteral("ユーザ名"));
@@ -44,9 +44,9 @@ void TestWinAuth::showsTheStoredCredentials()
     QCOMPARE(dlg.UsrEdit->text(), QStringLiteral("Administrator"));
     QCOMPARE(dlg.PwdEdit->text(), QString());
 
-    form.WinAuthUsr = form.EncryptSetting(QStringLiteral("web"));
-    form.WinAuthPwd = form.EncryptSetting(QStringLiteral("pw"));
-    TWinAuthFrm again(&form);
+    form.WinAuth.WinAuthUsr = form.EncryptSetting(QStringLiteral("web"));
+    form.WinAuth.WinAuthPwd = form.EncryptSetting(QStringLiteral("pw"));
+    TWinAuthFrm again(&form, form.winAuthStore());
     QCOMPARE(again.UsrEdit->text(), QStringLiteral("web"));
     QCOMPARE(again.PwdEdit->text(), QStringLiteral("pw"));
 }
@@ -67,7 +67,7 @@ void TestWinAuth::registerStoresEncryptedAtOnce()
     QFETCH(bool, byEnter);
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    TWinAuthFrm dlg(form);
+    TWinAuthFrm dlg(&form, form.winAuthStore());
     dlg.show();
     dlg.UsrEdit->setText(user);
     dlg.PwdEdit->setText(password);
@@ -79,17 +79,17 @@ void TestWinAuth::registerStoresEncryptedAtOnce()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!dlg.isVisible());
     // Taken as typed, held encrypted, and in the file without waiting for a save.
-    QCOMPARE(form.DecryptSetting(form.WinAuthUsr), user);
-    QCOMPARE(form.DecryptSetting(form.WinAuthPwd), password);
-    QVERIFY(form.WinAuthPwd != password);
+    QCOMPARE(form.DecryptSetting(form.WinAuth.WinAuthUsr), user);
+    QCOMPARE(form.DecryptSetting(form.WinAuth.WinAuthPwd), password);
+    QVERIFY(form.WinAuth.WinAuthPwd != password);
     ProfileFile file(fake.settingsPath(), *fake.codePage);
-    QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("USR"), QStringLiteral("?")), form.WinAuthUsr);
-    QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("PWD"), QStringLiteral("?")), form.WinAuthPwd);
+    QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("USR"), QStringLiteral("?")), form.WinAuth.WinAuthUsr);
+    QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("PWD"), QStringLiteral("?")), form.WinAuth.WinAuthPwd);
     QVERIFY(fake.dialogs.boxes.isEmpty());
 
     // A settings window that reloads the file afterwards keeps them.
     form.LoadSettings();
-    TWinAuthFrm reopened(form);
+    TWinAuthFrm reopened(&form, form.winAuthStore());
     QCOMPARE(reopened.UsrEdit->text(), user);
     QCOMPARE(reopened.PwdEdit->text(), password);
 }
@@ -107,10 +107,10 @@ void TestWinAuth::otherWaysOutChangeNothing()
     QFETCH(QString, way);
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    const QString usr = form.WinAuthUsr;
-    const QString pwd = form.WinAuthPwd;
+    const QString usr = form.WinAuth.WinAuthUsr;
+    const QString pwd = form.WinAuth.WinAuthPwd;
     const bool fileExisted = QFile::exists(fake.settingsPath());
-    TWinAuthFrm dlg(form);
+    TWinAuthFrm dlg(&form, form.winAuthStore());
     dlg.show();
     dlg.UsrEdit->setText(QStringLiteral("changed"));
     dlg.PwdEdit->setText(QStringLiteral("changed"));
@@ -122,8 +122,8 @@ void TestWinAuth::otherWaysOutChangeNothing()
         dlg.close();
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QVERIFY(!dlg.isVisible());
-    QCOMPARE(form.WinAuthUsr, usr);
-    QCOMPARE(form.WinAuthPwd, pwd);
+    QCOMPARE(form.WinAuth.WinAuthUsr, usr);
+    QCOMPARE(form.WinAuth.WinAuthPwd, pwd);
     QCOMPARE(QFile::exists(fake.settingsPath()), fileExisted);
     if (fileExisted) {
         ProfileFile file(fake.settingsPath(), *fake.codePage);
@@ -142,7 +142,7 @@ void TestWinAuth::refusedWriteIsReportedAndTheDialogCloses()
     QFile::setPermissions(fake.settingsPath(), QFileDevice::ReadOwner);
     TMainForm form(fake.desktop());
     fake.dialogs.boxes.clear();
-    TWinAuthFrm dlg(form);
+    TWinAuthFrm dlg(&form, form.winAuthStore());
     dlg.show();
     dlg.UsrEdit->setText(QStringLiteral("webuser"));
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
@@ -153,7 +153,7 @@ void TestWinAuth::refusedWriteIsReportedAndTheDialogCloses()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!dlg.isVisible());
     // The window's own copy is already updated; the next request uses it.
-    QCOMPARE(form.DecryptSetting(form.WinAuthUsr), QStringLiteral("webuser"));
+    QCOMPARE(form.DecryptSetting(form.WinAuth.WinAuthUsr), QStringLiteral("webuser"));
 }
 
 QTEST_MAIN(TestWinAuth)

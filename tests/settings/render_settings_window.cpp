@@ -16,9 +16,9 @@ int main(int argc, char* argv[])
     FakeDesktop fake;
     fake.system.user = QStringLiteral("Administrator"); // shows the basic-authentication button too
     TMainForm form(fake.desktop());
-    form.URLEdit->setText(QStringLiteral("http://portal.example.jp/korvel"));
-    form.UsrEdit->setText(QStringLiteral("yamada"));
-    form.PwdEdit->setText(QStringLiteral("korvel"));
+    form.Controls.URLEdit->setText(QStringLiteral("http://portal.example.jp/korvel"));
+    form.Controls.UsrEdit->setText(QStringLiteral("yamada"));
+    form.Controls.PwdEdit->setText(QStringLiteral("korvel"));
     form.SET1Click();
     app.processEvents();
     const QImage client = form.grab().toImage();

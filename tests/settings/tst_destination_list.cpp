@@ -2,7 +2,7 @@
 
 #include "platform/code_page.h"
 #include "settings/destination_list.h"
-#include "settings/profile_file.h"
+#include "core/profile_file.h"
 
 class TestDestinationList : public QObject {
     Q_OBJECT

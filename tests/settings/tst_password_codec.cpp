@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "platform/code_page.h"
-#include "settings/password_codec.h"
+#include "core/password_codec.h"
 
 class TestPasswordCodec : public QObject {
     Q_OBJECT

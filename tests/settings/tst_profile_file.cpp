@@ -2,9 +2,9 @@
 // files, and writes that keep everything they do not change.
 #include <QtTest>
 
-#include "app/korvel_error.h"
+#include "core/korvel_error.h"
 #include "platform/code_page.h"
-#include "settings/profile_file.h"
+#include "core/profile_file.h"
 
 namespace {
 

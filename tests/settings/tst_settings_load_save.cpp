@@ -10,8 +10,8 @@
 #include "app/main.h"
 #include "fakes/fake_desktop.h"
 #include "settings/file_name_edit.h"
-#include "settings/password_codec.h"
-#include "settings/profile_file.h"
+#include "core/password_codec.h"
+#include "core/profile_file.h"
 
 namespace {
 
@@ -34,26 +34,26 @@ QByteArray readFile(const QString& path)
 QMap<QString, QString> shown(const TMainForm& form)
 {
     return {
-        {"URL", form.URLEdit->text()},
-        {"USR", form.UsrEdit->text()},
-        {"PWD", form.PwdEdit->text()},
-        {"AUTOLOGIN", QString::number(form.AutoLogin->isChecked())},
-        {"AUTOCHK", QString::number(form.TimerEnabler->isChecked())},
-        {"AUTOPOP3", QString::number(form.Pop3Checker->isChecked())},
-        {"INTERVAL", QString::number(form.TimerSpin->value())},
-        {"SOUND", QString::number(form.SoundEnabler->isChecked())},
-        {"PATTERN", QString::number(form.PatternSound->isChecked())},
-        {"FILESOUND", QString::number(form.FileSound->isChecked())},
-        {"NO", QString::number(form.BeepList->currentIndex())},
-        {"FILENAME", form.SoundFileName->fileName()},
-        {"SOUNDTIMER", QString::number(form.SoundTimerSpin->value())},
-        {"SCHALERM", QString::number(form.SchedChk->isChecked())},
-        {"SCHALERMH", form.HourEdit->text()},
-        {"SCHALERMM", form.MinuteEdit->text()},
-        {"IDLECHK", QString::number(form.IdleCheck->isChecked())},
-        {"IDLETIMER", QString::number(form.IdleMinute->value())},
-        {"WINAUTHUSR", form.DecryptSetting(form.WinAuthUsr)},
-        {"WINAUTHPWD", form.DecryptSetting(form.WinAuthPwd)},
+        {"URL", form.Controls.URLEdit->text()},
+        {"USR", form.Controls.UsrEdit->text()},
+        {"PWD", form.Controls.PwdEdit->text()},
+        {"AUTOLOGIN", QString::number(form.Controls.AutoLogin->isChecked())},
+        {"AUTOCHK", QString::number(form.Controls.TimerEnabler->isChecked())},
+        {"AUTOPOP3", QString::number(form.Controls.Pop3Checker->isChecked())},
+        {"INTERVAL", QString::number(form.Controls.TimerSpin->value())},
+        {"SOUND", QString::number(form.Controls.SoundEnabler->isChecked())},
+        {"PATTERN", QString::number(form.Controls.PatternSound->isChecked())},
+        {"FILESOUND", QString::number(form.Controls.FileSound->isChecked())},
+        {"NO", QString::number(form.Controls.BeepList->currentIndex())},
+        {"FILENAME", form.Controls.SoundFileName->fileName()},
+        {"SOUNDTIMER", QString::number(form.Controls.SoundTimerSpin->value())},
+        {"SCHALERM", QString::number(form.Controls.SchedChk->isChecked())},
+        {"SCHALERMH", form.Controls.HourEdit->text()},
+        {"SCHALERMM", form.Controls.MinuteEdit->text()},
+        {"IDLECHK", QString::number(form.Controls.IdleCheck->isChecked())},
+        {"IDLETIMER", QString::number(form.Controls.IdleMinute->value())},
+        {"WINAUTHUSR", form.DecryptSetting(form.WinAuth.WinAuthUsr)},
+        {"WINAUTHPWD", form.DecryptSetting(form.WinAuth.WinAuthPwd)},
     };
 }
 
@@ -124,12 +124,12 @@ void TestSettingsLoadSave::saveWritesEveryKeyInOrder()
 {
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    form.URLEdit->setText(QStringLiteral("http://portal.example.jp/korvel"));
-    form.UsrEdit->setText(QStringLiteral("taro"));
-    form.PwdEdit->setText(QStringLiteral("password"));
-    form.TimerEnabler->setChecked(true);
-    form.FileSound->setChecked(true);
-    form.BeepList->setCurrentIndex(-1);
+    form.Controls.URLEdit->setText(QStringLiteral("http://portal.example.jp/korvel"));
+    form.Controls.UsrEdit->setText(QStringLiteral("taro"));
+    form.Controls.PwdEdit->setText(QStringLiteral("password"));
+    form.Controls.TimerEnabler->setChecked(true);
+    form.Controls.FileSound->setChecked(true);
+    form.Controls.BeepList->setCurrentIndex(-1);
     form.SaveSettings();
     QCOMPARE(readFile(fake.settingsPath()),
              QByteArray("[SETTING]\nURL=http://portal.example.jp/korvel\nUSR=taro\nPWD=gjLFQ85bTMI=\n"
@@ -153,12 +153,12 @@ void TestSettingsLoadSave::emptyPasswordIsAnEmptyLine()
 {
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    form.PwdEdit->clear();
+    form.Controls.PwdEdit->clear();
     form.SaveSettings();
     QVERIFY(readFile(fake.settingsPath()).contains("\nPWD=\n"));
-    form.PwdEdit->setText(QStringLiteral("typed"));
+    form.Controls.PwdEdit->setText(QStringLiteral("typed"));
     form.LoadSettings();
-    QCOMPARE(form.PwdEdit->text(), QString());
+    QCOMPARE(form.Controls.PwdEdit->text(), QString());
 }
 
 void TestSettingsLoadSave::missingSoundFileSwitchesToPattern()
@@ -167,9 +167,9 @@ void TestSettingsLoadSave::missingSoundFileSwitchesToPattern()
     const QString gone = fake.dir.filePath(QStringLiteral("gone.wav"));
     writeFile(fake.settingsPath(), "[SOUND]\nPATTERN=0\nFILENAME=" + gone.toUtf8() + "\n");
     TMainForm form(fake.desktop());
-    QCOMPARE(form.SoundFileName->fileName(), QString());
-    QVERIFY(form.PatternSound->isChecked());
-    QVERIFY(!form.FileSound->isChecked());
+    QCOMPARE(form.Controls.SoundFileName->fileName(), QString());
+    QVERIFY(form.Controls.PatternSound->isChecked());
+    QVERIFY(!form.Controls.FileSound->isChecked());
     form.SaveSettings();
     const QByteArray saved = readFile(fake.settingsPath());
     QVERIFY(saved.contains("PATTERN=1\n"));
@@ -179,8 +179,8 @@ void TestSettingsLoadSave::missingSoundFileSwitchesToPattern()
     writeFile(gone, "RIFF");
     writeFile(fake.settingsPath(), "[SOUND]\nPATTERN=0\nFILENAME=" + gone.toUtf8() + "\n");
     form.LoadSettings();
-    QCOMPARE(form.SoundFileName->fileName(), gone);
-    QVERIFY(form.FileSound->isChecked());
+    QCOMPARE(form.Controls.SoundFileName->fileName(), gone);
+    QVERIFY(form.Controls.FileSound->isChecked());
 }
 
 QTEST_MAIN(TestSettingsLoadSave)

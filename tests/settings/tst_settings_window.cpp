@@ -43,9 +43,9 @@ void TestSettingsWindow::urlEditExit()
     QFETCH(QString, after);
     FakeAgent agent;
     agent.start();
-    agent.form->URLEdit->setText(typed);
+    agent.form->Controls.URLEdit->setText(typed);
     agent.form->URLEditExit();
-    QCOMPARE(agent.form->URLEdit->text(), after);
+    QCOMPARE(agent.form->Controls.URLEdit->text(), after);
 }
 
 void TestSettingsWindow::openingStopsTheTimersUntilAButton()
@@ -55,12 +55,12 @@ void TestSettingsWindow::openingStopsTheTimersUntilAButton()
     TMainForm& form = *agent.form;
     form.Timer1->start(600000);
     form.ActiveChkTimer->start();
-    form.SET1->trigger();
+    form.Tray.SET1->trigger();
     QVERIFY(form.isVisible());
     QVERIFY(!form.Timer1->isActive());
     QVERIFY(!form.ActiveChkTimer->isActive());
-    QCOMPARE(form.UrlAtOpen, agent.portal.portalUrl());
-    QCOMPARE(form.UsrAtOpen, QStringLiteral("yamada"));
+    QCOMPARE(form.Controls.UrlAtOpen, agent.portal.portalUrl());
+    QCOMPARE(form.Controls.UsrAtOpen, QStringLiteral("yamada"));
     form.close(); // Alt+F4
     QVERIFY(!form.isVisible());
     QVERIFY(!form.closed());
@@ -74,16 +74,16 @@ void TestSettingsWindow::cancelRestoresTheStoredValues()
     agent.start(agent.settingsFor("yamada", "korvel", false) + "[AUTOCHK]\nINTERVAL=15\n");
     TMainForm& form = *agent.form;
     form.SET1Click();
-    form.TimerSpin->setValue(30);
-    form.UsrEdit->setText(QStringLiteral("other"));
+    form.Controls.TimerSpin->setValue(30);
+    form.Controls.UsrEdit->setText(QStringLiteral("other"));
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
-    QCOMPARE(form.TimerSpin->value(), 15);
-    QCOMPARE(form.UsrEdit->text(), QStringLiteral("yamada"));
+    QCOMPARE(form.Controls.TimerSpin->value(), 15);
+    QCOMPARE(form.Controls.UsrEdit->text(), QStringLiteral("yamada"));
 
     form.SET1Click();
-    form.TimerSpin->setValue(45);
-    form.SaveButton->click();
+    form.Controls.TimerSpin->setValue(45);
+    form.Controls.SaveButton->click();
     QVERIFY(!form.isVisible());
     QVERIFY(agent.settingsFile().contains("INTERVAL=45"));
 }
@@ -110,19 +110,19 @@ void TestSettingsWindow::saveAndLoginDropsWhatNoLongerApplies()
     agent.start(agent.settingsFor("yamada", "korvel", false));
     TMainForm& form = *agent.form;
     form.SET1Click();
-    form.KeptMailList = {TMailHeader{}};
-    form.KeptSchedList = {TSchedule{}};
-    form.KeptMsgList = {TMsgComment{}};
-    form.KeptApproList = {TSanction{}};
-    form.UsrEdit->setText(user);
-    form.TimerEnabler->setChecked(polling);
-    form.SchedChk->setChecked(schedules);
+    form.Lists.KeptMailList = {TMailHeader{}};
+    form.Lists.KeptSchedList = {TSchedule{}};
+    form.Lists.KeptMsgList = {TMsgComment{}};
+    form.Lists.KeptApproList = {TSanction{}};
+    form.Controls.UsrEdit->setText(user);
+    form.Controls.TimerEnabler->setChecked(polling);
+    form.Controls.SchedChk->setChecked(schedules);
 
-    form.LoginButton->click();
+    form.Controls.LoginButton->click();
 
     QVERIFY(!form.isVisible());
-    const QString left = QString::number(!form.KeptMailList.isEmpty()) + QString::number(!form.KeptSchedList.isEmpty())
-                         + QString::number(!form.KeptMsgList.isEmpty()) + QString::number(!form.KeptApproList.isEmpty());
+    const QString left = QString::number(!form.Lists.KeptMailList.isEmpty()) + QString::number(!form.Lists.KeptSchedList.isEmpty())
+                         + QString::number(!form.Lists.KeptMsgList.isEmpty()) + QString::number(!form.Lists.KeptApproList.isEmpty());
     QCOMPARE(left, kept);
     QVERIFY(agent.settingsFile().contains("USR=" + user.toUtf8()));
     QCOMPARE(agent.operations().value(0), QStringLiteral("Login"));
@@ -162,12 +162,12 @@ void TestSettingsWindow::loginTest()
         agent.portal.setFault("Login", "boom");
     TMainForm& form = *agent.form;
     form.SET1Click();
-    form.UsrEdit->setText(user);
-    form.PwdEdit->setText(password);
+    form.Controls.UsrEdit->setText(user);
+    form.Controls.PwdEdit->setText(password);
     QWidget* focusWhileBoxOpen = nullptr;
     agent.fake.dialogs.onBox = [&](const FakeDialogs::Box&) { focusWhileBoxOpen = form.focusWidget(); };
 
-    form.SpeedButton1->click();
+    form.Controls.SpeedButton1->click();
 
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
     QCOMPARE(agent.fake.dialogs.boxes[0].title, title);
@@ -178,9 +178,9 @@ void TestSettingsWindow::loginTest()
         QCOMPARE(int(agent.fake.beeper.played.first()), beep);
     QCOMPARE(!agent.portal.calls().isEmpty(), requests);
     if (user.trimmed().isEmpty())
-        QCOMPARE(form.focusWidget(), form.UsrEdit);
+        QCOMPARE(form.focusWidget(), form.Controls.UsrEdit);
     if (fault)
-        QCOMPARE(form.focusWidget(), form.URLEdit);
+        QCOMPARE(form.focusWidget(), form.Controls.URLEdit);
     Q_UNUSED(focusWhileBoxOpen);
     // Only shown: the agent's own login is not touched and no presence is reported.
     QVERIFY(!form.IsLoggedIn());
@@ -191,7 +191,7 @@ void TestSettingsWindow::versionBox()
 {
     FakeAgent agent;
     agent.start();
-    agent.form->VER1->trigger();
+    agent.form->Tray.VER1->trigger();
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
     const auto box = agent.fake.dialogs.boxes[0];
     QCOMPARE(box.title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));

@@ -66,29 +66,29 @@ private slots:
 void TestMainTray::iconAsCreated()
 {
     Agent agent;
-    TrayIcon* icon = agent.form->CoolTrayIcon1;
+    TrayIcon* icon = agent.form->Tray.CoolTrayIcon1;
     QVERIFY(icon);
     QCOMPARE(icon->hint(), Title);
-    QCOMPARE(icon->iconList(), agent.form->NormalImage);
-    QCOMPARE(icon->picture().list, agent.form->NormalImage);
+    QCOMPARE(icon->iconList(), agent.form->Tray.NormalImage);
+    QCOMPARE(icon->picture().list, agent.form->Tray.NormalImage);
     QCOMPARE(icon->picture().index, 0);
     QVERIFY(!icon->cycleIcons());
     QCOMPARE(icon->cycleInterval(), 200);
     QVERIFY(icon->isEnabled()); // creation has finished
     QVERIFY(icon->iconVisible());
     QVERIFY(icon->wantEnterExitEvents());
-    QCOMPARE(icon->popupMenu(), agent.form->PopupMenu1);
+    QCOMPARE(icon->popupMenu(), agent.form->Tray.PopupMenu1);
 
     FakeTrayHost* host = agent.tray.host();
     QVERIFY(host->visible);
     QCOMPARE(host->toolTip, Title);
-    QCOMPARE(host->menu, agent.form->PopupMenu1);
-    QCOMPARE(host->icon.cacheKey(), agent.form->NormalImage->icon(0).cacheKey());
+    QCOMPARE(host->menu, agent.form->Tray.PopupMenu1);
+    QCOMPARE(host->icon.cacheKey(), agent.form->Tray.NormalImage->icon(0).cacheKey());
 
-    QCOMPARE(agent.form->NormalImage->count(), 11);
-    QCOMPARE(agent.form->AlarmImage->count(), 10);
-    QCOMPARE(agent.form->MenuImage->count(), 15);
-    QCOMPARE(agent.form->TrayCursorPos, QPoint(0, 0));
+    QCOMPARE(agent.form->Tray.NormalImage->count(), 11);
+    QCOMPARE(agent.form->Tray.AlarmImage->count(), 10);
+    QCOMPARE(agent.form->Tray.MenuImage->count(), 15);
+    QCOMPARE(agent.form->Tray.TrayCursorPos, QPoint(0, 0));
 }
 
 void TestMainTray::menuItems()
@@ -103,20 +103,20 @@ void TestMainTray::menuItems()
         int picture;
     };
     const QList<Row> rows{
-        {f.ZAI1, "ZAI1", QStringLiteral("在席を通知(&B)"), QStringLiteral("在席・不在の通知を行います"), 1},
-        {f.BRD1, "BRD1", QStringLiteral("伝言板(&D)"), QStringLiteral("伝言版に自分宛のメッセージが無いかチェックします"), 7},
-        {f.MCHK1, "MCHK1", QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)"), QStringLiteral("自分宛のメールが無いかチェックします"), 0},
-        {f.K1, "K1", QStringLiteral("承認依頼(&K)"), QStringLiteral("自分宛に決裁の依頼が無いかチェックします"), 8},
-        {f.SCH1, "SCH1", QStringLiteral("ｽｹｼﾞｭｰﾙ(&S)"), QStringLiteral("ｽｹｼﾞｭｰﾙの確認を行います"), 6},
-        {f.OutLook1, "OutLook1", QStringLiteral("OutLook連携"),
+        {f.Tray.ZAI1, "ZAI1", QStringLiteral("在席を通知(&B)"), QStringLiteral("在席・不在の通知を行います"), 1},
+        {f.Tray.BRD1, "BRD1", QStringLiteral("伝言板(&D)"), QStringLiteral("伝言版に自分宛のメッセージが無いかチェックします"), 7},
+        {f.Tray.MCHK1, "MCHK1", QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)"), QStringLiteral("自分宛のメールが無いかチェックします"), 0},
+        {f.Tray.K1, "K1", QStringLiteral("承認依頼(&K)"), QStringLiteral("自分宛に決裁の依頼が無いかチェックします"), 8},
+        {f.Tray.SCH1, "SCH1", QStringLiteral("ｽｹｼﾞｭｰﾙ(&S)"), QStringLiteral("ｽｹｼﾞｭｰﾙの確認を行います"), 6},
+        {f.Tray.OutLook1, "OutLook1", QStringLiteral("OutLook連携"),
          QStringLiteral("OutLookに登録されたｽｹｼﾞｭｰﾙをKorvelに自動登録します"), 10},
-        {f.I1, "I1", QStringLiteral("取得済み情報(&I)"), QStringLiteral("自動で取得している通知情報を一括で表示します"), 9},
-        {f.Korvel1, "Korvel1", QStringLiteral("Korvelを開く"), QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます"), 14},
-        {f.SET1, "SET1", QStringLiteral("設定(&C)"), QStringLiteral("ﾛｸﾞｲﾝ情報や動作設定を行います"), 2},
-        {f.VER1, "VER1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します"), 4},
-        {f.END1, "END1", QStringLiteral("終了(&X)"), QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します"), 3},
+        {f.Tray.I1, "I1", QStringLiteral("取得済み情報(&I)"), QStringLiteral("自動で取得している通知情報を一括で表示します"), 9},
+        {f.Tray.Korvel1, "Korvel1", QStringLiteral("Korvelを開く"), QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます"), 14},
+        {f.Tray.SET1, "SET1", QStringLiteral("設定(&C)"), QStringLiteral("ﾛｸﾞｲﾝ情報や動作設定を行います"), 2},
+        {f.Tray.VER1, "VER1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します"), 4},
+        {f.Tray.END1, "END1", QStringLiteral("終了(&X)"), QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します"), 3},
     };
-    const QList<QAction*> actions = f.PopupMenu1->actions();
+    const QList<QAction*> actions = f.Tray.PopupMenu1->actions();
     QCOMPARE(actions.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows.at(i);
@@ -125,10 +125,10 @@ void TestMainTray::menuItems()
         QCOMPARE(row.item->objectName(), QLatin1String(row.name));
         QCOMPARE(row.item->text(), row.caption);
         QCOMPARE(row.item->toolTip(), row.hint);
-        QCOMPARE(row.item->icon().cacheKey(), f.MenuImage->icon(row.picture).cacheKey());
-        QCOMPARE(row.item->isVisible(), row.item != f.Korvel1);
+        QCOMPARE(row.item->icon().cacheKey(), f.Tray.MenuImage->icon(row.picture).cacheKey());
+        QCOMPARE(row.item->isVisible(), row.item != f.Tray.Korvel1);
     }
-    QVERIFY(f.PopupMenu1->toolTipsVisible());
+    QVERIFY(f.Tray.PopupMenu1->toolTipsVisible());
 }
 
 void TestMainTray::balloonRoute_data()
@@ -178,7 +178,7 @@ void TestMainTray::twoBalloonsInARow()
     if (major >= 5) {
         // The notification sender replaces the first with the second.
         QCOMPARE(agent.tray.notifier.notices.last().text, QStringLiteral("second"));
-        QCOMPARE(agent.form->CoolTrayIcon1->lastBalloon().text, QStringLiteral("second"));
+        QCOMPARE(agent.form->Tray.CoolTrayIcon1->lastBalloon().text, QStringLiteral("second"));
     } else {
         QCOMPARE(helpWindows(), 1);
         QVERIFY(HelpForm->isVisible());
@@ -211,7 +211,7 @@ void TestMainTray::balloonWindowFollowsThePointer()
     Agent agent({4, 0, true});
     agent.tray.cursor = QPoint(1000, 750);
     agent.tray.host()->userActivates(TrayHost::Activation::Click);
-    QCOMPARE(agent.form->TrayCursorPos, QPoint(1000, 750));
+    QCOMPARE(agent.form->Tray.TrayCursorPos, QPoint(1000, 750));
     QCOMPARE(agent.tray.activations, 1);
 
     agent.form->ShowBalloon(Title, QStringLiteral("x"), 1, 10);
@@ -223,9 +223,9 @@ void TestMainTray::menuPictureOnTheIcon()
     Agent agent;
     for (int picture : {1, 5, 11}) {
         agent.form->SetTrayMenuPicture(picture);
-        QCOMPARE(agent.form->CoolTrayIcon1->picture().list, agent.form->MenuImage);
-        QCOMPARE(agent.form->CoolTrayIcon1->picture().index, picture);
-        QCOMPARE(agent.tray.host()->icon.cacheKey(), agent.form->MenuImage->icon(picture).cacheKey());
+        QCOMPARE(agent.form->Tray.CoolTrayIcon1->picture().list, agent.form->Tray.MenuImage);
+        QCOMPARE(agent.form->Tray.CoolTrayIcon1->picture().index, picture);
+        QCOMPARE(agent.tray.host()->icon.cacheKey(), agent.form->Tray.MenuImage->icon(picture).cacheKey());
     }
 }
 
@@ -233,20 +233,20 @@ void TestMainTray::creationStepsTurnMouseAndCyclingOff()
 {
     Agent agent;
     TMainForm& f = *agent.form;
-    f.CoolTrayIcon1->setCycleIcons(true);
+    f.Tray.CoolTrayIcon1->setCycleIcons(true);
     f.SetTrayMouseEnabled(false);
     f.SetTrayCycling(false);
-    QVERIFY(!f.CoolTrayIcon1->isEnabled());
-    QVERIFY(!f.CoolTrayIcon1->cycleIcons());
+    QVERIFY(!f.Tray.CoolTrayIcon1->isEnabled());
+    QVERIFY(!f.Tray.CoolTrayIcon1->cycleIcons());
     QCOMPARE(agent.tray.host()->menu, nullptr);
     f.SetTrayMouseEnabled(true);
-    QCOMPARE(agent.tray.host()->menu, f.PopupMenu1);
+    QCOMPARE(agent.tray.host()->menu, f.Tray.PopupMenu1);
 }
 
 void TestMainTray::exitItemEndsTheAgent()
 {
     Agent agent;
-    agent.form->END1->trigger();
+    agent.form->Tray.END1->trigger();
     QVERIFY(agent.form->closed());
 }
 

@@ -11,9 +11,9 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "fake_portal_http.h"
-#include "fake_portal_scenario.h"
-#include "fake_portal_service.h"
+#include "portal_http.h"
+#include "portal_scenario.h"
+#include "portal_service.h"
 
 namespace {
 int Fail(const QString& message)

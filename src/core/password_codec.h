@@ -18,6 +18,20 @@ QString EncryptSetting(const QString& plain, const QString& keyPhrase, const Cod
 // Only complete groups of four Base64 characters are decoded.
 QString DecryptSetting(const QString& stored, const QString& keyPhrase, const CodePage& codePage);
 
+// The stored-password encoding under this computer's key phrase and the
+// system's code page: what every reader and writer of a stored password uses.
+class SettingCipher {
+public:
+    SettingCipher(QString keyPhrase, const CodePage& codePage)
+        : keyPhrase_(std::move(keyPhrase)), codePage_(&codePage) {}
+    QString encrypt(const QString& plain) const { return EncryptSetting(plain, keyPhrase_, *codePage_); }
+    QString decrypt(const QString& stored) const { return DecryptSetting(stored, keyPhrase_, *codePage_); }
+
+private:
+    QString keyPhrase_;
+    const CodePage* codePage_;
+};
+
 // Raw forms on bytes, for callers that already hold code-page bytes.
 QByteArray Cfb8Encrypt(const QByteArray& plain, const QByteArray& keyPhraseBytes);
 QByteArray Cfb8Decrypt(const QByteArray& cipher, const QByteArray& keyPhraseBytes);

@@ -1,6 +1,6 @@
-#include "app/korvel_error.h"
+#include "core/korvel_error.h"
 
-#include "app/app_texts.h"
+#include "core/core_texts.h"
 #include "platform/dialogs.h"
 
 QString DefaultErrorText(const QString& message)
@@ -12,7 +12,7 @@ QString DefaultErrorText(const QString& message)
 
 void ShowDefaultErrorBox(Dialogs& dialogs, QWidget* owner, const QString& message)
 {
-    dialogs.messageBox(owner, AppTexts::ApplicationTitle, DefaultErrorText(message), MsgIcon::Error);
+    dialogs.messageBox(owner, CoreTexts::ApplicationTitle, DefaultErrorText(message), MsgIcon::Error);
 }
 
 bool RunGuarded(Dialogs& dialogs, QWidget* owner, const std::function<void()>& handler)

@@ -1,4 +1,4 @@
-#include "fake_portal_service.h"
+#include "portal_service.h"
 
 #include <QCryptographicHash>
 #include <QUrlQuery>

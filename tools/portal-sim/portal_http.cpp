@@ -1,4 +1,4 @@
-#include "fake_portal_http.h"
+#include "portal_http.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,14 +1,13 @@
 // Logging in, the presence display and the status balloon.
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QTimer>
 
 #include "app/app_texts.h"
-#include "app/korvel_error.h"
 #include "app/main.h"
+#include "core/korvel_error.h"
+#include "core/password_codec.h"
 #include "platform/dialogs.h"
-#include "settings/password_codec.h"
+#include "service/popupsv.h"
 #include "tray/image_list.h"
 #include "tray/tray_texts.h"
 
@@ -31,14 +30,14 @@ void TMainForm::CreateUserInfo()
 
 bool TMainForm::IsPresent() const
 {
-    return ZAI1 && ZAI1->text() == PresentCaption;
+    return Tray.ZAI1 && Tray.ZAI1->text() == PresentCaption;
 }
 
 void TMainForm::SetPresenceMenu(bool present)
 {
-    ZAI1->setText(present ? PresentCaption : AwayCaption);
-    if (MenuImage)
-        ZAI1->setIcon(MenuImage->icon(present ? PictureAway : PicturePresent));
+    Tray.ZAI1->setText(present ? PresentCaption : AwayCaption);
+    if (Tray.MenuImage)
+        Tray.ZAI1->setIcon(Tray.MenuImage->icon(present ? PictureAway : PicturePresent));
     SetTrayMenuPicture(present ? PicturePresent : PictureAway);
 }
 
@@ -61,8 +60,8 @@ void TMainForm::WarnNotLoggedIn()
 void TMainForm::StartupLoginDecision()
 {
     // As stored: a user name of blanks still counts as given here.
-    if (!URLEdit->text().isEmpty() && !UsrEdit->text().isEmpty()) {
-        if (AutoLogin->isChecked()) {
+    if (!Controls.portalUrl().isEmpty() && !Controls.userName().isEmpty()) {
+        if (Controls.autoLogin()) {
             hide();
             FormHide();
         }
@@ -73,11 +72,11 @@ void TMainForm::StartupLoginDecision()
 
 void TMainForm::FormHide()
 {
-    if (URLEdit->text().trimmed().isEmpty() || UsrEdit->text().trimmed().isEmpty()) {
+    if (Controls.portalUrl().trimmed().isEmpty() || Controls.userName().trimmed().isEmpty()) {
         UserInfo.UniqID = -1;
         return;
     }
-    const QString hash = Md5Hex(PwdEdit->text().trimmed(), *desktop_.codePage);
+    const QString hash = Md5Hex(Controls.password().trimmed(), *desktop_.codePage);
     if (!PrepareConnection(true)) {
         UserInfo.UniqID = -1;
         return;
@@ -89,7 +88,7 @@ void TMainForm::FormHide()
         };
         CreateUserInfo();
         try {
-            UserInfo = OpenServiceProxy()->Login(UsrEdit->text(), hash);
+            UserInfo = OpenServiceProxy()->Login(Controls.userName(), hash);
         } catch (const KorvelError& error) {
             UserInfo.UniqID = -1;
             box(LoginTitle, LoginFailed.arg(error.message()));

@@ -1,4 +1,4 @@
-#include "settings/password_codec.h"
+#include "core/password_codec.h"
 
 #include <QCryptographicHash>
 

@@ -1,12 +1,9 @@
-// The main window's tray icon, its menu, and the two balloon operations every
-// part of the agent uses to tell the user something in passing.
-#include "app/main.h"
+#include "tray/tray_controls.h"
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QWidget>
 
-#include "app/korvel_error.h"
-#include "platform/code_page.h"
 #include "platform/tray_platform.h"
 #include "tray/balloon_route.h"
 #include "tray/balloonhelp.h"
@@ -48,26 +45,26 @@ QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QS
 
 } // namespace
 
-void TMainForm::CreateTrayIcon()
+void TrayControls::create(QWidget* owner, TrayPlatform* given, const CodePage& codePage)
 {
     if (CoolTrayIcon1)
         return;
-    QObject* trayOwner = this;
-    trayPlatform = desktop().tray;
-    if (!trayPlatform) {
-        auto* owned = new OwnedTrayPlatform(MakeTrayPlatform(), this);
-        trayPlatform = &owned->platform();
+    QObject* trayOwner = owner;
+    platform = given;
+    if (!platform) {
+        auto* owned = new OwnedTrayPlatform(MakeTrayPlatform(), owner);
+        platform = &owned->platform();
         trayOwner = owned;
     }
 
-    NormalImage = ImageList::fromSvgFolder(TrayPictures::NormalFolder, TrayPictures::NormalCount, this);
+    NormalImage = ImageList::fromSvgFolder(TrayPictures::NormalFolder, TrayPictures::NormalCount, owner);
     NormalImage->setObjectName(QStringLiteral("NormalImage"));
-    AlarmImage = ImageList::fromSvgFolder(TrayPictures::AlarmFolder, TrayPictures::AlarmCount, this);
+    AlarmImage = ImageList::fromSvgFolder(TrayPictures::AlarmFolder, TrayPictures::AlarmCount, owner);
     AlarmImage->setObjectName(QStringLiteral("AlarmImage"));
-    MenuImage = ImageList::fromSvgFolder(TrayPictures::MenuFolder, TrayPictures::MenuCount, this);
+    MenuImage = ImageList::fromSvgFolder(TrayPictures::MenuFolder, TrayPictures::MenuCount, owner);
     MenuImage->setObjectName(QStringLiteral("MenuImage"));
 
-    PopupMenu1 = new QMenu(this);
+    PopupMenu1 = new QMenu(owner);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setToolTipsVisible(true);
     using namespace TrayTexts;
@@ -84,8 +81,7 @@ void TMainForm::CreateTrayIcon()
     VER1 = addItem(PopupMenu1, "VER1", VER1Caption, VER1Hint, *MenuImage, 4);
     END1 = addItem(PopupMenu1, "END1", END1Caption, END1Hint, *MenuImage, 3);
 
-    const CodePage& codePage = desktop().codePage ? *desktop().codePage : SystemCodePage();
-    CoolTrayIcon1 = new TrayIcon(*trayPlatform, codePage, trayOwner);
+    CoolTrayIcon1 = new TrayIcon(*platform, codePage, trayOwner);
     CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
     CoolTrayIcon1->setHint(TrayTexts::Hint);
     CoolTrayIcon1->setIconList(NormalImage);
@@ -96,31 +92,17 @@ void TMainForm::CreateTrayIcon()
     CoolTrayIcon1->setEnabled(false);
     CoolTrayIcon1->setPopupMenu(PopupMenu1);
     CoolTrayIcon1->setWantEnterExitEvents(true);
-    CoolTrayIcon1->setMinimizeToTray(this);
+    CoolTrayIcon1->setMinimizeToTray(owner);
     CoolTrayIcon1->setIconVisible(true);
 
-    const auto guarded = [this](void (TMainForm::*handler)()) {
-        return [this, handler] {
-            if (desktop().dialogs)
-                RunGuarded(*desktop().dialogs, this, [this, handler] { (this->*handler)(); });
-            else
-                (this->*handler)();
-        };
-    };
-    connect(CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
-    connect(CoolTrayIcon1, &TrayIcon::balloonHintClick, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
-    // Opening the menu acknowledges the news just as a click on the balloon does.
-    connect(CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
-    connect(END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));
-
-    // The balloon window belongs to no window; it goes with the main window.
-    connect(this, &QObject::destroyed, qApp, [] {
+    // The balloon window belongs to no window; it goes with the owner.
+    QObject::connect(owner, &QObject::destroyed, qApp, [] {
         delete HelpForm;
         HelpForm = nullptr;
     });
 }
 
-void TMainForm::ShowBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs)
+void TrayControls::showBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs)
 {
     if (!CoolTrayIcon1)
         return;
@@ -129,12 +111,12 @@ void TMainForm::ShowBalloon(const QString& title, const QString& text, int iconK
         return;
     }
     if (!HelpForm)
-        HelpForm = new THelpForm(*trayPlatform);
+        HelpForm = new THelpForm(*platform);
     HelpForm->TrayCursorPos = TrayCursorPos;
     HelpForm->ShowBalloonWindow(title, text, iconKind, timeoutSecs);
 }
 
-void TMainForm::HideBalloon()
+void TrayControls::hideBalloon()
 {
     if (UseTrayBalloon(OsMajorVersion, OsMinorVersion)) {
         if (CoolTrayIcon1)
@@ -148,29 +130,27 @@ void TMainForm::HideBalloon()
     }
 }
 
-void TMainForm::CoolTrayIcon1MouseEnter()
+void TrayControls::notePointer()
 {
-    if (!trayPlatform)
+    if (!platform)
         return;
-    TrayCursorPos = trayPlatform->cursorPos();
-    trayPlatform->activateApplication();
+    TrayCursorPos = platform->cursorPos();
+    platform->activateApplication();
 }
 
-void TMainForm::CoolTrayIcon1BalloonHintClick() {}
-
-void TMainForm::SetTrayMouseEnabled(bool enabled)
+void TrayControls::setMouseEnabled(bool enabled)
 {
     if (CoolTrayIcon1)
         CoolTrayIcon1->setEnabled(enabled);
 }
 
-void TMainForm::SetTrayCycling(bool on)
+void TrayControls::setCycling(bool on)
 {
     if (CoolTrayIcon1)
         CoolTrayIcon1->setCycleIcons(on);
 }
 
-void TMainForm::SetTrayMenuPicture(int menuImageIndex)
+void TrayControls::setMenuPicture(int menuImageIndex)
 {
     if (CoolTrayIcon1 && MenuImage)
         CoolTrayIcon1->setPictureFrom(*MenuImage, menuImageIndex);

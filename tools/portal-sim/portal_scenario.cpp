@@ -1,4 +1,4 @@
-#include "fake_portal_scenario.h"
+#include "portal_scenario.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

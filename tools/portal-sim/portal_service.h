@@ -9,8 +9,8 @@
 #include <QString>
 #include <functional>
 
-#include "fake_portal_http.h"
-#include "fake_portal_scenario.h"
+#include "portal_http.h"
+#include "portal_scenario.h"
 
 // An element of a received request, by local name.
 struct PortalXml {

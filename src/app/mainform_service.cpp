@@ -12,17 +12,22 @@
 #include "service/service_texts.h"
 #include "service/tcp_probe.h"
 
+WinAuthStore TMainForm::winAuthStore()
+{
+    return {WinAuth, Cipher, *settingsFile_, *desktop_.dialogs};
+}
+
 void TMainForm::ConfigureServiceClient()
 {
     if (!HTTPRIO1)
         HTTPRIO1 = new ServiceClient(this);
+    HTTPRIO1->setCipher(Cipher);
     HTTPRIO1->events.unhandledNode = [this](const QString& typeName, const QString& xml) {
         HTTPRIO1ConverterUnhandledNode(typeName, xml);
     };
     HTTPRIO1->events.memberDataNotReceived = [this](const QString& typeName, const QString& field) {
         HTTPRIO1ConverterMemberDataNotReceived(typeName, field);
     };
-    HTTPRIO1->HTTPWebNode().onBeforePost = [this] { HTTPRIO1HTTPWebNode1BeforePost(); };
 }
 
 bool TMainForm::PrepareConnection(bool showMsg)
@@ -30,26 +35,22 @@ bool TMainForm::PrepareConnection(bool showMsg)
     if (!HTTPRIO1)
         ConfigureServiceClient();
 
-    const PortalUrlCheck check = CheckPortalUrl(URLEdit ? URLEdit->text() : QString());
+    const PortalUrlCheck check = CheckPortalUrl(Controls.portalUrl());
     bool reachable = false;
     if (check.error != PortalUrlError::None) {
         const QString& text = check.error == PortalUrlError::Missing       ? ServiceTexts::UrlError1
                             : check.error == PortalUrlError::WrongScheme ? ServiceTexts::UrlError2
                                                                          : ServiceTexts::UrlError3;
-        desktop().dialogs->messageBox(this, ServiceTexts::UrlErrorTitle, text, MsgIcon::Error);
+        desktop_.dialogs->messageBox(this, ServiceTexts::UrlErrorTitle, text, MsgIcon::Error);
         setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
         raise();
         activateWindow();
-        if (URLEdit)
-            URLEdit->setFocus();
+        Controls.URLEdit->setFocus();
     } else {
         if (check.rewritten)
-            URLEdit->setText(check.url);
-        ServiceUrl = check.serviceUrl;
-        SoapTransport& transport = HTTPRIO1->HTTPWebNode();
-        transport.userName = DecryptSetting(WinAuthUsr);
-        transport.password = DecryptSetting(WinAuthPwd);
+            Controls.URLEdit->setText(check.url);
+        HTTPRIO1->setEndpoint({check.serviceUrl, &WinAuth});
         const ProbeTarget target = ProbeTargetOf(check.url);
         reachable = target.valid() && ProbeTcp(target.host, target.port, HTTPRIO1->probeTimeoutMs);
     }
@@ -66,24 +67,17 @@ std::unique_ptr<POPUPSoap> TMainForm::OpenServiceProxy()
 {
     if (!HTTPRIO1)
         ConfigureServiceClient();
-    return HTTPRIO1->proxy(ServiceUrl);
-}
-
-void TMainForm::HTTPRIO1HTTPWebNode1BeforePost()
-{
-    SoapTransport& transport = HTTPRIO1->HTTPWebNode();
-    transport.userName = DecryptSetting(WinAuthUsr);
-    transport.password = DecryptSetting(WinAuthPwd);
+    return HTTPRIO1->proxy();
 }
 
 void TMainForm::HTTPRIO1ConverterUnhandledNode(const QString& typeName, const QString& elementXml)
 {
-    desktop().dialogs->messageBox(this, GetVersionValue(QStringLiteral("FileDescription")),
-                                  ServiceTexts::UnhandledNode.arg(typeName, elementXml), MsgIcon::Error);
+    desktop_.dialogs->messageBox(this, GetVersionValue(QStringLiteral("FileDescription")),
+                                 ServiceTexts::UnhandledNode.arg(typeName, elementXml), MsgIcon::Error);
 }
 
 void TMainForm::HTTPRIO1ConverterMemberDataNotReceived(const QString& typeName, const QString& fieldName)
 {
-    desktop().dialogs->messageBox(this, GetVersionValue(QStringLiteral("FileDescription")),
-                                  ServiceTexts::MemberDataNotReceived.arg(typeName, fieldName), MsgIcon::Error);
+    desktop_.dialogs->messageBox(this, GetVersionValue(QStringLiteral("FileDescription")),
+                                 ServiceTexts::MemberDataNotReceived.arg(typeName, fieldName), MsgIcon::Error);
 }

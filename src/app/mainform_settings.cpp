@@ -1,24 +1,29 @@
-// What the settings window's buttons, keys and fields do, and the two tray
-// commands that open it or the version box.
+// The settings window: its controls and the live settings in them, what its
+// buttons, keys and fields do, and the two tray commands that open it or the
+// version box.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
 #include "app/app_texts.h"
-#include "app/korvel_error.h"
 #include "app/main.h"
+#include "core/korvel_error.h"
+#include "core/profile_file.h"
 #include "platform/beeper.h"
 #include "platform/dialogs.h"
 #include "platform/version_data.h"
+#include "service/popupsv.h"
 #include "service/portal_url.h"
 #include "service/winauth.h"
-#include "settings/password_codec.h"
+#include "settings/settings_io.h"
 #include "settings/settings_window_texts.h"
 
 using namespace SettingsCommandTexts;
@@ -42,29 +47,53 @@ private:
 
 } // namespace
 
+void TMainForm::CreateSettingsControls()
+{
+    Controls.create(this);
+    // Handlers of the live settings: they run whenever a value changes, also
+    // when the settings file is loaded into the controls.
+    connect(Controls.TimerEnabler, &QCheckBox::toggled, this, [this] { TimerEnablerClick(); });
+    connect(Controls.TimerSpin, &QSpinBox::valueChanged, this, [this] { TimerEnablerClick(); });
+    connect(Controls.SoundTimerSpin, &QSpinBox::valueChanged, this, [this] { TimerEnablerClick(); });
+    connect(Controls.SoundEnabler, &QCheckBox::toggled, this, [this] { SoundEnablerClick(); });
+    connect(Controls.PatternSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
+    connect(Controls.FileSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
+    connect(Controls.IdleCheck, &QCheckBox::toggled, this, [this] { IdleCheckClick(); });
+    connect(Controls.IdleMinute, &QSpinBox::valueChanged, this, [this] { IdleMinuteChange(); });
+    connect(Controls.SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+}
+
+void TMainForm::LoadSettings()
+{
+    LoadSettingsInto(Controls, *settingsFile_, Cipher);
+    WinAuth = ReadWinAuthCredentials(*settingsFile_, Cipher);
+}
+
+void TMainForm::SaveSettings()
+{
+    SaveSettingsFrom(Controls, *settingsFile_, Cipher);
+}
+
 void TMainForm::ConnectSettingsCommands()
 {
-    const auto guarded = [this](void (TMainForm::*handler)()) {
-        return [this, handler] { RunGuarded(*desktop_.dialogs, this, [this, handler] { (this->*handler)(); }); };
-    };
-    connect(SaveButton, &QPushButton::clicked, this, guarded(&TMainForm::SaveButtonClick));
-    connect(CancelButton, &QPushButton::clicked, this, guarded(&TMainForm::CancelButtonClick));
-    connect(LoginButton, &QPushButton::clicked, this, guarded(&TMainForm::LoginButtonClick));
-    connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TMainForm::SpeedButton1Click));
-    connect(AuthUserBtn, &QToolButton::clicked, this, guarded(&TMainForm::AuthUserBtnClick));
-    URLEdit->installEventFilter(new FocusOutFilter(URLEdit, [this] { URLEditExit(); }));
-    if (SET1)
-        connect(SET1, &QAction::triggered, this, guarded(&TMainForm::SET1Click));
-    if (VER1)
-        connect(VER1, &QAction::triggered, this, guarded(&TMainForm::VER1Click));
+    connect(Controls.SaveButton, &QPushButton::clicked, this, guarded(&TMainForm::SaveButtonClick));
+    connect(Controls.CancelButton, &QPushButton::clicked, this, guarded(&TMainForm::CancelButtonClick));
+    connect(Controls.LoginButton, &QPushButton::clicked, this, guarded(&TMainForm::LoginButtonClick));
+    connect(Controls.SpeedButton1, &QToolButton::clicked, this, guarded(&TMainForm::SpeedButton1Click));
+    connect(Controls.AuthUserBtn, &QToolButton::clicked, this, guarded(&TMainForm::AuthUserBtnClick));
+    Controls.URLEdit->installEventFilter(new FocusOutFilter(Controls.URLEdit, [this] { URLEditExit(); }));
+    if (Tray.SET1)
+        connect(Tray.SET1, &QAction::triggered, this, guarded(&TMainForm::SET1Click));
+    if (Tray.VER1)
+        connect(Tray.VER1, &QAction::triggered, this, guarded(&TMainForm::VER1Click));
 }
 
 void TMainForm::SET1Click()
 {
     Timer1->stop();
     ActiveChkTimer->stop();
-    UrlAtOpen = URLEdit->text();
-    UsrAtOpen = UsrEdit->text();
+    Controls.UrlAtOpen = Controls.portalUrl();
+    Controls.UsrAtOpen = Controls.userName();
     setWindowState(Qt::WindowNoState);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -103,15 +132,15 @@ void TMainForm::LoginButtonClick()
     hide();
     SaveSettings();
     // Another portal or another user: what was fetched for the old one goes.
-    if (URLEdit->text() != UrlAtOpen || UsrEdit->text() != UsrAtOpen) {
+    if (Controls.portalUrl() != Controls.UrlAtOpen || Controls.userName() != Controls.UsrAtOpen) {
         for (const NoteKind kind : {NoteKind::Mail, NoteKind::Sched, NoteKind::Msg, NoteKind::Appro})
             DropNotifications(kind);
     }
-    if (!TimerEnabler->isChecked()) {
+    if (!Controls.autoCheck()) {
         for (const NoteKind kind : {NoteKind::Mail, NoteKind::Msg, NoteKind::Appro})
             DropNotifications(kind);
     }
-    if (!SchedChk->isChecked())
+    if (!Controls.scheduleNotices())
         DropNotifications(NoteKind::Sched);
     FormHide();
 }
@@ -119,34 +148,34 @@ void TMainForm::LoginButtonClick()
 void TMainForm::URLEditExit()
 {
     // "https://" addresses are left alone like "http://" ones.
-    if (!HasPortalScheme(URLEdit->text()))
-        URLEdit->setText(HttpPrefix + URLEdit->text());
+    if (!HasPortalScheme(Controls.URLEdit->text()))
+        Controls.URLEdit->setText(HttpPrefix + Controls.URLEdit->text());
 }
 
 void TMainForm::AuthUserBtnClick()
 {
-    TWinAuthFrm dialog(*this);
+    TWinAuthFrm dialog(this, winAuthStore());
     dialog.exec();
 }
 
 void TMainForm::SpeedButton1Click()
 {
     Dialogs& dialogs = *desktop_.dialogs;
-    if (UsrEdit->text().trimmed().isEmpty()) {
+    if (Controls.UsrEdit->text().trimmed().isEmpty()) {
         dialogs.messageBox(this, NoUserTitle, NoUser, MsgIcon::Error);
-        UsrEdit->setFocus();
+        Controls.UsrEdit->setFocus();
         return;
     }
-    const QString hash = Md5Hex(PwdEdit->text().trimmed(), *desktop_.codePage);
+    const QString hash = Md5Hex(Controls.PwdEdit->text().trimmed(), *desktop_.codePage);
     if (!PrepareConnection(true))
         return;
     // Only shown: the agent's own login stays as it is.
     TUserInfo tried;
     try {
-        tried = OpenServiceProxy()->Login(UsrEdit->text(), hash);
+        tried = OpenServiceProxy()->Login(Controls.UsrEdit->text(), hash);
     } catch (const KorvelError&) {
         dialogs.messageBox(this, ServiceErrorTitle, ServiceError, MsgIcon::Error);
-        URLEdit->setFocus();
+        Controls.URLEdit->setFocus();
         return;
     }
     if (tried.UniqID < 0) {

@@ -1,4 +1,4 @@
-#include "settings/profile_file.h"
+#include "core/profile_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "app/korvel_error.h"
+#include "core/korvel_error.h"
 #include "platform/code_page.h"
-#include "settings/settings_texts.h"
+#include "core/core_texts.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ QByteArray ProfileFile::load() const
 
 void ProfileFile::refuse() const
 {
-    throw KorvelError(SettingsTexts::CannotWrite.arg(path_));
+    throw KorvelError(CoreTexts::CannotWrite.arg(path_));
 }
 
 void ProfileFile::store(const QByteArray& contents)

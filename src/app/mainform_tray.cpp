@@ -1,0 +1,56 @@
+// The main window's tray icon, its menu, and the two balloon operations every
+// part of the agent uses to tell the user something in passing.
+#include <QAction>
+
+#include "app/main.h"
+#include "platform/code_page.h"
+#include "tray/tray_icon.h"
+
+void TMainForm::CreateTrayIcon()
+{
+    if (Tray.CoolTrayIcon1)
+        return;
+    const CodePage& codePage = desktop_.codePage ? *desktop_.codePage : SystemCodePage();
+    Tray.create(this, desktop_.tray, codePage);
+
+    connect(Tray.CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
+    connect(Tray.CoolTrayIcon1, &TrayIcon::balloonHintClick, this,
+            guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
+    // Opening the menu counts as a click on the balloon.
+    connect(Tray.CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
+    connect(Tray.END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));
+}
+
+void TMainForm::ShowBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs)
+{
+    Tray.showBalloon(title, text, iconKind, timeoutSecs);
+}
+
+void TMainForm::HideBalloon()
+{
+    Tray.hideBalloon();
+}
+
+void TMainForm::CoolTrayIcon1MouseEnter()
+{
+    Tray.notePointer();
+}
+
+// Acknowledging news at the tray comes with the sticky notes; until then a
+// click on the balloon or opening the menu does nothing more.
+void TMainForm::CoolTrayIcon1BalloonHintClick() {}
+
+void TMainForm::SetTrayMouseEnabled(bool enabled)
+{
+    Tray.setMouseEnabled(enabled);
+}
+
+void TMainForm::SetTrayCycling(bool on)
+{
+    Tray.setCycling(on);
+}
+
+void TMainForm::SetTrayMenuPicture(int menuImageIndex)
+{
+    Tray.setMenuPicture(menuImageIndex);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The main window's tray: the icon with its three picture lists, the menu, and
+// the one way balloons reach the user. The widgets belong to the owner window.
+#include <QPoint>
+#include <QString>
+#include <QtGlobal>
+
+class CodePage;
+class ImageList;
+class QAction;
+class QMenu;
+class QWidget;
+class TrayIcon;
+class TrayPlatform;
+
+struct TrayControls {
+    TrayIcon* CoolTrayIcon1 = nullptr;
+    ImageList* NormalImage = nullptr;
+    ImageList* AlarmImage = nullptr;
+    ImageList* MenuImage = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* ZAI1 = nullptr;
+    QAction* BRD1 = nullptr;
+    QAction* MCHK1 = nullptr;
+    QAction* K1 = nullptr;
+    QAction* SCH1 = nullptr;
+    QAction* OutLook1 = nullptr;
+    QAction* I1 = nullptr;
+    QAction* Korvel1 = nullptr;
+    QAction* SET1 = nullptr;
+    QAction* VER1 = nullptr;
+    QAction* END1 = nullptr;
+    // Where the pointer was when it last came to the icon: the balloon window
+    // points there.
+    QPoint TrayCursorPos;
+    // Read at start; choose between the tray's balloons and our own balloon window.
+    quint32 OsMajorVersion = 0;
+    quint32 OsMinorVersion = 0;
+    // The desktop's tray, notification and screen facilities.
+    TrayPlatform* platform = nullptr;
+
+    // Builds the icon and its menu on the given platform, or on the real
+    // desktop's when none is given. The icon starts deaf to the mouse.
+    void create(QWidget* owner, TrayPlatform* given, const CodePage& codePage);
+
+    void showBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs);
+    void hideBalloon();
+    // The pointer came to the icon.
+    void notePointer();
+    void setMouseEnabled(bool enabled);
+    void setCycling(bool on);
+    // One picture of MenuImage on the icon (present 1, away 5, unreachable 11).
+    void setMenuPicture(int menuImageIndex);
+};
