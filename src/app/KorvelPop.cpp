@@ -49,6 +49,6 @@ int main(int argc, char* argv[])
     desktop.settingsPath = SettingsPathForThisProgram();
 
     TMainForm mainForm(desktop);
-    QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &mainForm, &TMainForm::WMEndSession);
+    mainForm.ListenForSessionEnd(sessionEnd);
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include "platform/system_info.h"
 #include "platform/version_data.h"
 #include "core/profile_file.h"
+#include "platform/session_end.h"
 
 TMainForm::TMainForm(const Desktop& desktop, QWidget* parent)
     // A tool window: the agent never has a task-bar button of its own, and the
@@ -27,7 +28,15 @@ TMainForm::TMainForm(const Desktop& desktop, QWidget* parent)
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The controls outlive this body: as they go down they still send
+    // signals and events (a focused field loses its focus), which must not
+    // reach handlers of a window that is already half gone.
+    delete urlExitFilter_;
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 std::function<void()> TMainForm::guarded(void (TMainForm::*handler)())
 {
@@ -92,14 +101,27 @@ void TMainForm::WMEndSession()
 {
     // The session goes away whatever the user would answer: close without the
     // close-query check.
+    // One close sequence at a time: a second notice while the first still
+    // waits for the portal or a box changes nothing.
+    if (closing_ || closed_)
+        return;
     endSessionForced_ = true;
     close();
+}
+
+void TMainForm::ListenForSessionEnd(SessionEndWatcher& watcher)
+{
+    watcher.listen(this, [this] { WMEndSession(); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (!ExitRequested && !endSessionForced_) {
         hide(); // closing the settings window only hides it
+        event->ignore();
+        return;
+    }
+    if (closing_) {
         event->ignore();
         return;
     }
@@ -113,24 +135,42 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 bool TMainForm::FormClose()
 {
+    closing_ = true;
+    const auto reportAway = [this] {
+        // The away report may fail with the server down; the user's settings
+        // are saved all the same, since losing them on every such exit helps
+        // no one.
+        try {
+            ExitReport();
+        } catch (const KorvelError&) {
+        }
+    };
+    const auto saveAll = [this] {
+        return RunGuarded(*desktop_.dialogs, this, [this] {
+            CloseStickyNotes();
+            ClearKeptLists();
+            SaveSettings();
+        });
+    };
+
     Timer1->stop();
     SoundTimer->stop();
     ActiveChkTimer->stop();
-
-    // The away report may fail with the server down; the user's settings are
-    // saved all the same, since losing them on every such exit helps no one.
-    try {
-        ExitReport();
-    } catch (const KorvelError&) {
+    bool saved;
+    if (endSessionForced_) {
+        // The session manager may kill us before a slow portal answers: the
+        // settings go first.
+        saved = saveAll();
+        if (saved)
+            reportAway();
+    } else {
+        reportAway();
+        saved = saveAll();
     }
-
-    const bool saved = RunGuarded(*desktop_.dialogs, this, [this] {
-        CloseStickyNotes();
-        ClearKeptLists();
-        SaveSettings();
-    });
+    closing_ = false;
     if (!saved) {
-        // The exit command can be given again; until then the agent runs on.
+        // The exit command, or the next notice of the session's end, can try
+        // again; until then the agent runs on.
         ExitRequested = false;
         endSessionForced_ = false;
         return false;

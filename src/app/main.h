@@ -18,6 +18,7 @@
 #include "tray/tray_controls.h"
 
 class ProfileFile;
+class SessionEndWatcher;
 class QTimer;
 class ServiceClient;
 class POPUPSoap;
@@ -36,6 +37,9 @@ public:
     void END1Click();
     // The end of the user's session: closes without asking anyone.
     void WMEndSession();
+    // Every notice of the session's end from now on, and one that came while
+    // the window was being created, reaches WMEndSession.
+    void ListenForSessionEnd(SessionEndWatcher& watcher);
     bool ExitRequested = false;
     // True once the close sequence ran to its end.
     bool closed() const { return closed_; }
@@ -143,5 +147,7 @@ private:
     Desktop desktop_;
     std::unique_ptr<ProfileFile> settingsFile_;
     bool endSessionForced_ = false;
+    bool closing_ = false;
+    QObject* urlExitFilter_ = nullptr; // calls URLEditExit when the field loses the focus
     bool closed_ = false;
 };

@@ -81,7 +81,8 @@ void TMainForm::ConnectSettingsCommands()
     connect(Controls.LoginButton, &QPushButton::clicked, this, guarded(&TMainForm::LoginButtonClick));
     connect(Controls.SpeedButton1, &QToolButton::clicked, this, guarded(&TMainForm::SpeedButton1Click));
     connect(Controls.AuthUserBtn, &QToolButton::clicked, this, guarded(&TMainForm::AuthUserBtnClick));
-    Controls.URLEdit->installEventFilter(new FocusOutFilter(Controls.URLEdit, [this] { URLEditExit(); }));
+    urlExitFilter_ = new FocusOutFilter(Controls.URLEdit, [this] { URLEditExit(); });
+    Controls.URLEdit->installEventFilter(urlExitFilter_);
     if (Tray.SET1)
         connect(Tray.SET1, &QAction::triggered, this, guarded(&TMainForm::SET1Click));
     if (Tray.VER1)

@@ -1,9 +1,13 @@
 #pragma once
 #include <QObject>
+#include <functional>
 
 // Turns every way the user's session can end under us (SIGTERM, SIGHUP, SIGINT,
-// the session manager asking to commit, logind announcing a shutdown) into one
-// signal on the user-interface thread.
+// the session manager telling us to die, logind announcing a shutdown) into
+// one signal on the user-interface thread.
+//
+// The session manager's request to commit data is not an ending: desktops send
+// it for checkpoints too, without logging out. It is answered at once.
 class SessionEndWatcher : public QObject {
     Q_OBJECT
 public:
@@ -11,9 +15,16 @@ public:
     ~SessionEndWatcher() override;
     // Installs the handlers; call once, after the application object exists.
     void start();
+    // Calls handler for every notice from now on. A notice that came while no
+    // one listened (say, while the main window was still being created) is
+    // handed on as soon as the event loop runs.
+    void listen(QObject* context, std::function<void()> handler);
 
 signals:
     void sessionEnding();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void onSignalPipe();
@@ -21,6 +32,6 @@ private slots:
 
 private:
     class QSocketNotifier* notifier_ = nullptr;
-    bool announced_ = false;
+    bool pending_ = false;
     void announce();
 };

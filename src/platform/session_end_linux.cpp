@@ -1,7 +1,9 @@
 #include "platform/session_end.h"
 
 #include <QDBusConnection>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
@@ -45,12 +47,11 @@ void SessionEndWatcher::start()
     }
 
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // The session manager asks before logging out; we answer "yes" at once
-        // (never cancel the logout) and treat it as the end of the session.
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-            manager.release();
-            announce();
-        });
+        // Asked before a logout and at every checkpoint alike: we answer "yes"
+        // at once (never holding up a logout) and go on running. A logout that
+        // goes ahead tells us to die, which reaches the application as a quit.
+        connect(app, &QGuiApplication::commitDataRequest, this, [](QSessionManager& manager) { manager.release(); });
+        app->installEventFilter(this);
     }
 
     QDBusConnection::systemBus().connect(
@@ -72,11 +73,33 @@ void SessionEndWatcher::onPrepareForShutdown(bool starting)
         announce();
 }
 
+bool SessionEndWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    // The session manager's "die" arrives as a quit of the application, which
+    // would otherwise only try to close the windows. Our own quit, at the end
+    // of the close sequence, passes here too; the listener ignores it then.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+        announce();
+    return QObject::eventFilter(watched, event);
+}
+
+void SessionEndWatcher::listen(QObject* context, std::function<void()> handler)
+{
+    connect(this, &SessionEndWatcher::sessionEnding, context, std::move(handler));
+    if (pending_) {
+        pending_ = false;
+        QMetaObject::invokeMethod(this, &SessionEndWatcher::sessionEnding, Qt::QueuedConnection);
+    }
+}
+
 void SessionEndWatcher::announce()
 {
-    // The close sequence runs once; later notices of the same ending change nothing.
-    if (announced_)
+    // Every notice is passed on: if the close sequence had to stop (a refused
+    // save), the next notice must be able to run it again. The listener
+    // ignores notices while it is already closing.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&SessionEndWatcher::sessionEnding))) {
+        pending_ = true;
         return;
-    announced_ = true;
+    }
     emit sessionEnding();
 }

@@ -1,0 +1,140 @@
+// The end of the session as the agent hears of it: signals, the session
+// manager's requests, and what the close sequence does then.
+#include <QtTest>
+
+#include <QSessionManager>
+#include <QSpinBox>
+
+#include <csignal>
+
+#include "fakes/fake_agent.h"
+#include "platform/session_end.h"
+
+namespace {
+// Lets the watcher read what the signal handler wrote to its pipe.
+void deliverNotices()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void writeReadOnlySettings(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[SETTING]\nURL=http://h/f\n");
+    f.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+}
+} // namespace
+
+class TestSessionEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void noticeBeforeTheWindowListens();
+    void noticeAgainAfterARefusedSave();
+    void checkpointIsNotTheEnd();
+    void sessionEndSavesBeforeTheAwayReport_data();
+    void sessionEndSavesBeforeTheAwayReport();
+};
+
+void TestSessionEnd::noticeBeforeTheWindowListens()
+{
+    // As when SIGTERM comes while the start-up login waits for the portal:
+    // the notice is read before the main window listens.
+    SessionEndWatcher watcher;
+    watcher.start();
+    ::raise(SIGTERM);
+    deliverNotices();
+
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    form.ListenForSessionEnd(watcher);
+    deliverNotices();
+    QVERIFY(form.closed());
+    QVERIFY(QFile::exists(fake.settingsPath()));
+}
+
+void TestSessionEnd::noticeAgainAfterARefusedSave()
+{
+    SessionEndWatcher watcher;
+    watcher.start();
+    FakeDesktop fake;
+    writeReadOnlySettings(fake.settingsPath());
+    TMainForm form(fake.desktop());
+    form.ListenForSessionEnd(watcher);
+
+    ::raise(SIGTERM);
+    deliverNotices();
+    QVERIFY(!form.closed());
+    QCOMPARE(fake.dialogs.boxes.size(), 1);
+    QCOMPARE(fake.dialogs.boxes[0].text, fake.settingsPath() + QStringLiteral(" に書き込めません."));
+
+    // The user frees the file; the next notice (here SIGINT) closes the agent.
+    QFile::setPermissions(fake.settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ::raise(SIGINT);
+    deliverNotices();
+    QVERIFY(form.closed());
+}
+
+void TestSessionEnd::checkpointIsNotTheEnd()
+{
+    SessionEndWatcher watcher;
+    watcher.start();
+    FakeDesktop fake;
+    TMainForm form(fake.desktop());
+    form.ListenForSessionEnd(watcher);
+
+    auto* manager = qApp->findChild<QSessionManager*>();
+    QVERIFY(manager);
+    emit qApp->commitDataRequest(*manager); // a checkpoint, or the question before a logout
+    emit qApp->saveStateRequest(*manager);
+    deliverNotices();
+    QVERIFY(!form.closed());
+    QVERIFY(fake.dialogs.boxes.isEmpty());
+
+    // The logout that goes ahead: the session manager tells the program to die,
+    // which Qt turns into a quit of the application.
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    QVERIFY(form.closed());
+    QVERIFY(QFile::exists(fake.settingsPath()));
+}
+
+void TestSessionEnd::sessionEndSavesBeforeTheAwayReport_data()
+{
+    QTest::addColumn<bool>("sessionEnds");
+    QTest::addColumn<bool>("savedBeforeReport");
+    QTest::newRow("session ends") << true << true;
+    QTest::newRow("exit command") << false << false; // the away report first, as always
+}
+
+void TestSessionEnd::sessionEndSavesBeforeTheAwayReport()
+{
+    QFETCH(bool, sessionEnds);
+    QFETCH(bool, savedBeforeReport);
+    FakeAgent agent;
+    agent.start(agent.settingsFor("yamada", "korvel", true));
+    QVERIFY(agent.form->IsLoggedIn() && agent.form->IsPresent());
+    agent.form->Controls.TimerSpin->setValue(45); // only the save writes this
+
+    // What the settings file held when the portal received the away report.
+    QByteArray fileAtReport;
+    agent.portal.onServed = [&](const PortalCall& call) {
+        if (call.operation == u"NotLives")
+            fileAtReport = agent.settingsFile();
+    };
+    if (sessionEnds)
+        agent.form->WMEndSession();
+    else
+        agent.form->END1Click();
+    agent.portal.onServed = nullptr;
+
+    QVERIFY(agent.form->closed());
+    QVERIFY(agent.operations().endsWith(QStringLiteral("NotLives")));
+    QCOMPARE(fileAtReport.contains("INTERVAL=45"), savedBeforeReport);
+    QVERIFY(agent.settingsFile().contains("INTERVAL=45"));
+}
+
+QTEST_MAIN(TestSessionEnd)
+#include "tst_session_end.moc"
