@@ -31,9 +31,22 @@ int main(int argc, char* argv[])
                            MsgButtons::Ok);
     const QString keyPhrase = KeyPhrase(system->computerName());
 
-    SingleInstanceLock instance(AppTexts::InstanceName);
-    if (!instance.tryAcquire())
-        return 0;
+    // One agent per user, and never two on one settings file, whatever their
+    // runtime folders. A second agent ends silently, like a second start; one
+    // that cannot make sure it is alone does not start.
+    const QString settingsPath = SettingsPathForThisProgram();
+    SingleInstanceLock instance(UserLockPath(AppTexts::InstanceName));
+    SingleInstanceLock settingsLock(LockPathBesideFile(settingsPath));
+    for (SingleInstanceLock* lock : {&instance, &settingsLock}) {
+        const SingleInstanceLock::Result taken = lock->tryAcquire();
+        if (taken == SingleInstanceLock::Result::HeldByAnother)
+            return 0;
+        if (taken == SingleInstanceLock::Result::Unavailable) {
+            qCritical("KorvelPop: not started: no lock file of its own could be used (%s)",
+                      qPrintable(lock->path()));
+            return 1;
+        }
+    }
 
     QApplication::setApplicationName(AppTexts::InstanceName);
 
@@ -46,7 +59,7 @@ int main(int argc, char* argv[])
     desktop.system = system.get();
     desktop.codePage = &SystemCodePage();
     desktop.keyPhrase = keyPhrase;
-    desktop.settingsPath = SettingsPathForThisProgram();
+    desktop.settingsPath = settingsPath;
 
     TMainForm mainForm(desktop);
     mainForm.ListenForSessionEnd(sessionEnd);

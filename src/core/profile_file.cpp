@@ -2,9 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <cstdlib>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/korvel_error.h"
 #include "platform/code_page.h"
@@ -210,21 +215,60 @@ void ProfileFile::refuse() const
 
 void ProfileFile::store(const QByteArray& contents)
 {
+    // A settings file that is a link to elsewhere keeps being written there.
     const QFileInfo info(path_);
     const bool existed = info.exists();
+    const QString target = existed ? info.canonicalFilePath() : path_;
     // The owner's write bit decides, also for root, who may write anything: a
     // file the user made read-only stays untouched.
-    if (existed && !(QFile::permissions(path_) & QFileDevice::WriteOwner))
+    if (existed && !(QFile::permissions(target) & QFileDevice::WriteOwner))
         refuse();
     // Written beside the old file and renamed over it, so a crash or a full disk
-    // never leaves half a settings file.
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
+    // never leaves half a settings file. QSaveFile is not enough here: it keeps
+    // a loose mode of the old file, and a small write that fails only when its
+    // buffer is flushed (a full disk) is still renamed over the old file.
+    // The new file is owner-only from its creation (mkostemp: O_CREAT|O_EXCL,
+    // 0600), because anyone who can read it can decrypt the stored passwords.
+    QByteArray temp = QFile::encodeName(target) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
         refuse();
-    if (!existed)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(contents) != contents.size() || !file.commit())
+    const auto fail = [&](bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temp.constData());
         refuse();
+    };
+    // A umask cannot widen mkostemp's 0600, but one as strict as 0277 would
+    // leave the owner unable to write the file next time.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        fail(true);
+    const char* data = contents.constData();
+    qsizetype left = contents.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail(true);
+        data += written;
+        left -= written;
+    }
+    // Some file systems report a full disk only here.
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        fail(true);
+    if (::close(fd) != 0 && errno != EINTR)
+        fail(false);
+    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
+        fail(false);
+    // Make the rename itself durable; a folder that cannot be synced has still
+    // been written.
+    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 QString ProfileFile::readString(const QString& section, const QString& key, const QString& def) const

@@ -26,8 +26,10 @@ public:
     bool readBool(const QString& section, const QString& key, bool def) const;
     bool sectionExists(const QString& section) const;
 
-    // Writes go to the file at once. A refused write throws KorvelError
-    // ("<path> に書き込めません") and leaves the file as it was.
+    // Writes go to the file at once and leave it owner-only (0600): its stored
+    // passwords decrypt for anyone who can read it. A refused or incomplete write
+    // (read-only file, full disk) throws KorvelError ("<path> に書き込めません")
+    // and leaves the file as it was.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);

@@ -1,6 +1,11 @@
 // Platform facilities with plain logic: names, version data, settings place, lock.
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/single_instance.h"
 #include "platform/system_info.h"
 #include "platform/version_data.h"
@@ -15,7 +20,55 @@ private slots:
     void versionValueNeedsTheFirstTranslation();
     void settingsPlace();
     void singleInstance();
+    void privateFolder_data();
+    void privateFolder();
+    void lockFolder_data();
+    void lockFolder();
+    void untrustedLockFileIsReplaced_data();
+    void untrustedLockFileIsReplaced();
+    void lockBesideFileUsesTheRealPath();
 };
+
+namespace {
+
+using Lock = SingleInstanceLock::Result;
+
+// Another user, for files and folders this test makes as root.
+constexpr uid_t Stranger = 54321;
+
+// Sets up a folder (or something else) at `path` as a table row names it.
+bool makeFolder(const QString& path, const QString& how)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (how == QLatin1String("missing"))
+        return true;
+    if (how == QLatin1String("file"))
+        return QFile(path).open(QIODevice::WriteOnly);
+    if (how == QLatin1String("link")) {
+        const QByteArray target = p + ".target";
+        return ::mkdir(target.constData(), 0700) == 0 && ::symlink(target.constData(), p.constData()) == 0;
+    }
+    bool ok = false;
+    const mode_t mode = mode_t(how.section(QLatin1Char(' '), 0, 0).toUInt(&ok, 8));
+    if (!ok || ::mkdir(p.constData(), 0700) != 0 || ::chmod(p.constData(), mode) != 0)
+        return false;
+    if (how.endsWith(QLatin1String("stranger")))
+        return ::chown(p.constData(), Stranger, Stranger) == 0;
+    return true;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool needsRoot(const QString& how)
+{
+    return how.contains(QLatin1String("stranger")) && ::geteuid() != 0;
+}
+
+} // namespace
 
 void TestPlatform::shortComputerName_data()
 {
@@ -67,14 +120,168 @@ void TestPlatform::settingsPlace()
 
 void TestPlatform::singleInstance()
 {
-    SingleInstanceLock first("KorvelPopTest");
-    QVERIFY(first.tryAcquire());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KorvelPop.lock"));
+    SingleInstanceLock first(path);
+    QCOMPARE(first.tryAcquire(), Lock::Acquired);
     {
-        SingleInstanceLock second("KorvelPopTest");
-        QVERIFY(!second.tryAcquire());
+        SingleInstanceLock second(path);
+        QCOMPARE(second.tryAcquire(), Lock::HeldByAnother);
     }
-    SingleInstanceLock other("KorvelPopOther");
-    QVERIFY(other.tryAcquire());
+    SingleInstanceLock other(dir.filePath(QStringLiteral("Other.lock")));
+    QCOMPARE(other.tryAcquire(), Lock::Acquired);
+    SingleInstanceLock nowhere{QString()};
+    QCOMPARE(nowhere.tryAcquire(), Lock::Unavailable);
+    QCOMPARE(modeOf(path) & 0077, mode_t(0));
+}
+
+void TestPlatform::privateFolder_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("isPrivate");
+    QTest::newRow("0700") << "0700" << true;
+    QTest::newRow("0755: others may read, not write") << "0755" << true;
+    QTest::newRow("group may write") << "0770" << false;
+    QTest::newRow("others may write") << "0707" << false;
+    QTest::newRow("shared temporary folder") << "1777" << false;
+    QTest::newRow("another user's") << "0700 stranger" << false;
+    QTest::newRow("link to a private folder") << "link" << false;
+    QTest::newRow("a file") << "file" << false;
+    QTest::newRow("missing") << "missing" << false;
+}
+
+void TestPlatform::privateFolder()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, isPrivate);
+    if (needsRoot(how))
+        QSKIP("making another user's folder needs root");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("f"));
+    QVERIFY(makeFolder(folder, how));
+    QCOMPARE(IsPrivateFolder(folder), isPrivate);
+    QVERIFY(!IsPrivateFolder(QString()));
+}
+
+void TestPlatform::lockFolder_data()
+{
+    QTest::addColumn<QString>("runtime"); // how $XDG_RUNTIME_DIR is; "unset": empty
+    QTest::addColumn<QString>("cacheFolder"); // how <cache>/KorvelPop is before
+    QTest::addColumn<QString>("chosen");      // "runtime", "cache" or "none"
+    QTest::newRow("private runtime folder") << "0700" << "missing" << "runtime";
+    QTest::newRow("unset: cache folder made") << "unset" << "missing" << "cache";
+    QTest::newRow("unset: cache folder kept") << "unset" << "0700" << "cache";
+    QTest::newRow("runtime folder missing") << "missing" << "missing" << "cache";
+    QTest::newRow("runtime folder others may write") << "1777" << "missing" << "cache";
+    QTest::newRow("runtime folder of another user") << "0700 stranger" << "missing" << "cache";
+    QTest::newRow("loose cache folder refused") << "unset" << "0777" << "none";
+    QTest::newRow("cache folder of another user") << "unset" << "0700 stranger" << "none";
+    QTest::newRow("cache folder is a link") << "unset" << "link" << "none";
+}
+
+void TestPlatform::lockFolder()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, cacheFolder);
+    QFETCH(QString, chosen);
+    if (needsRoot(runtime) || needsRoot(cacheFolder))
+        QSKIP("making another user's folder needs root");
+    QTemporaryDir dir;
+    const QString runtimeDir = runtime == QLatin1String("unset") ? QString() : dir.filePath(QStringLiteral("run"));
+    if (!runtimeDir.isEmpty())
+        QVERIFY(makeFolder(runtimeDir, runtime));
+    const QString cacheHome = dir.filePath(QStringLiteral("home/.cache"));
+    const QString lockCache = cacheHome + QStringLiteral("/KorvelPop");
+    if (cacheFolder != QLatin1String("missing")) {
+        QVERIFY(QDir().mkpath(cacheHome));
+        QVERIFY(makeFolder(lockCache, cacheFolder));
+    }
+
+    const mode_t previous = ::umask(022);
+    const QString folder = PrivateLockFolder(runtimeDir, cacheHome, QStringLiteral("KorvelPop"));
+    ::umask(previous);
+    const QString expected = chosen == QLatin1String("runtime") ? runtimeDir
+                             : chosen == QLatin1String("cache") ? lockCache
+                                                                : QString();
+    QCOMPARE(folder, expected);
+    if (chosen == QLatin1String("cache") && cacheFolder == QLatin1String("missing"))
+        QCOMPARE(modeOf(lockCache), mode_t(0700));
+}
+
+void TestPlatform::untrustedLockFileIsReplaced_data()
+{
+    QTest::addColumn<QString>("what"); // what stands at the lock's name
+    QTest::addColumn<bool>("acquired");
+    QTest::newRow("another user's file, locked by them") << "stranger" << true;
+    QTest::newRow("link to a file of ours") << "link" << true;
+    QTest::newRow("dangling link") << "dangling" << true;
+    QTest::newRow("a folder") << "folder" << false;
+}
+
+void TestPlatform::untrustedLockFileIsReplaced()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, acquired);
+    if (what == QLatin1String("stranger") && ::geteuid() != 0)
+        QSKIP("making another user's file needs root");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KorvelPop.lock"));
+    const QByteArray p = QFile::encodeName(path);
+    const QString elsewhere = dir.filePath(QStringLiteral("document"));
+    int strangersLock = -1;
+    if (what == QLatin1String("stranger")) {
+        strangersLock = ::open(p.constData(), O_RDWR | O_CREAT, 0644);
+        QVERIFY(strangersLock >= 0);
+        QCOMPARE(::fchown(strangersLock, Stranger, Stranger), 0);
+        QCOMPARE(::flock(strangersLock, LOCK_EX | LOCK_NB), 0);
+    } else if (what == QLatin1String("link")) {
+        QFile doc(elsewhere);
+        QVERIFY(doc.open(QIODevice::WriteOnly));
+        doc.write("keep me");
+        doc.close();
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), p.constData()), 0);
+    } else if (what == QLatin1String("dangling")) {
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), p.constData()), 0);
+    } else {
+        QVERIFY(QDir().mkdir(path));
+    }
+
+    SingleInstanceLock lock(path);
+    QCOMPARE(lock.tryAcquire(), acquired ? Lock::Acquired : Lock::Unavailable);
+    if (acquired) {
+        // What we hold is a plain file of our own in its place.
+        struct stat st {};
+        QCOMPARE(::lstat(p.constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(st.st_uid, ::geteuid());
+        SingleInstanceLock second(path);
+        QCOMPARE(second.tryAcquire(), Lock::HeldByAnother);
+    }
+    if (what == QLatin1String("link")) {
+        QFile doc(elsewhere);
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        QCOMPARE(doc.readAll(), QByteArray("keep me"));
+    }
+    if (what == QLatin1String("dangling"))
+        QVERIFY(!QFile::exists(elsewhere));
+    if (strangersLock >= 0)
+        ::close(strangersLock);
+}
+
+void TestPlatform::lockBesideFileUsesTheRealPath()
+{
+    QTemporaryDir dir;
+    const QString real = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QDir().mkdir(real + QStringLiteral("/bin")));
+    QVERIFY(QFile::link(real + QStringLiteral("/bin"), real + QStringLiteral("/linked")));
+    const QString expected = real + QStringLiteral("/bin/KorvelPop.ini.lock");
+    // Before and after the settings file exists, and through a linked folder.
+    QCOMPARE(LockPathBesideFile(real + QStringLiteral("/bin/KorvelPop.ini")), expected);
+    QCOMPARE(LockPathBesideFile(real + QStringLiteral("/linked/KorvelPop.ini")), expected);
+    QFile ini(real + QStringLiteral("/bin/KorvelPop.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    QCOMPARE(LockPathBesideFile(real + QStringLiteral("/linked/KorvelPop.ini")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

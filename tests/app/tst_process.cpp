@@ -1,5 +1,6 @@
-// The real program as a process: one instance per user, and the end of the
-// session (SIGTERM) runs the close sequence, which writes the settings file.
+// The real program as a process: one instance per user and per settings file,
+// and the end of the session (SIGTERM) runs the close sequence, which writes the
+// settings file.
 #include <QtTest>
 
 #include <QProcess>
@@ -33,25 +34,53 @@ class TestProcess : public QObject {
 private slots:
     void initTestCase();
     void secondStartEndsAtOnceAndSigtermSaves();
+    void oneAgentPerSettingsFile_data();
+    void oneAgentPerSettingsFile();
 
 private:
+    QString privateFolder(const QString& name) const;
+    QProcessEnvironment environment(const QString& runtimeDir) const;
+
     QTemporaryDir dir_;
     QString exe_;
     QString lockPath_;
+    QString settingsLockPath_;
 };
+
+QString TestProcess::privateFolder(const QString& name) const
+{
+    const QString folder = dir_.filePath(name);
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
+// The agent's environment with its own runtime folder; none when empty.
+QProcessEnvironment TestProcess::environment(const QString& runtimeDir) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir_.path());
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    if (runtimeDir.isEmpty())
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    return env;
+}
 
 void TestProcess::initTestCase()
 {
     // A copy of the program in a folder of its own keeps its settings file there.
     exe_ = dir_.filePath(QStringLiteral("KorvelPop"));
     QVERIFY(QFile::copy(QStringLiteral(KORVELPOP_EXE), exe_));
-    const QString runtime = dir_.filePath(QStringLiteral("run"));
-    QVERIFY(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString runtime = privateFolder(QStringLiteral("run"));
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("HOME", dir_.path().toLocal8Bit());
-    lockPath_ = runtime + QStringLiteral("/KorvelPop-%1.lock").arg(getuid());
+    lockPath_ = runtime + QStringLiteral("/KorvelPop.lock");
+    settingsLockPath_ = QFileInfo(dir_.path()).canonicalFilePath() + QStringLiteral("/KorvelPop.ini.lock");
 }
 
 void TestProcess::secondStartEndsAtOnceAndSigtermSaves()
@@ -60,7 +89,7 @@ void TestProcess::secondStartEndsAtOnceAndSigtermSaves()
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(exe_, {});
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(lockHeld(lockPath_), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(lockHeld(lockPath_) && lockHeld(settingsLockPath_), 20000);
 
     QProcess second;
     second.start(exe_, {});
@@ -78,6 +107,45 @@ void TestProcess::secondStartEndsAtOnceAndSigtermSaves()
     QFile file(ini);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("[SETTING]\nURL=http://\n"));
+}
+
+void TestProcess::oneAgentPerSettingsFile_data()
+{
+    QTest::addColumn<QString>("firstRuntime");  // empty: XDG_RUNTIME_DIR unset
+    QTest::addColumn<QString>("secondRuntime");
+    QTest::addColumn<QString>("firstUserLock"); // where the first agent's per-user lock lies
+    QTest::newRow("two runtime folders") << "run-a" << "run-b" << "run-a/KorvelPop.lock";
+    QTest::newRow("no runtime folder, then one") << "" << "run-b" << ".cache/KorvelPop/KorvelPop.lock";
+    QTest::newRow("neither has a runtime folder") << "" << "" << ".cache/KorvelPop/KorvelPop.lock";
+}
+
+void TestProcess::oneAgentPerSettingsFile()
+{
+    QFETCH(QString, firstRuntime);
+    QFETCH(QString, secondRuntime);
+    QFETCH(QString, firstUserLock);
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.setProcessEnvironment(environment(firstRuntime.isEmpty() ? QString() : privateFolder(firstRuntime)));
+    first.start(exe_, {});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(lockHeld(dir_.filePath(firstUserLock)) && lockHeld(settingsLockPath_), 20000);
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.setProcessEnvironment(environment(secondRuntime.isEmpty() ? QString() : privateFolder(secondRuntime)));
+    second.start(exe_, {});
+    const bool secondEnded = second.waitForFinished(20000);
+    if (!secondEnded) {
+        second.kill();
+        second.waitForFinished();
+    }
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+    QVERIFY2(secondEnded, "a second agent ran on the same settings file");
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

@@ -2,6 +2,13 @@
 // files, and writes that keep everything they do not change.
 #include <QtTest>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/korvel_error.h"
 #include "platform/code_page.h"
 #include "core/profile_file.h"
@@ -22,6 +29,45 @@ void writeAll(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+// What a write did in a child process that may not grow any file past
+// `sizeLimit` bytes, the way a full disk stops it midway.
+enum ChildOutcome { Refused = 10, WrongMessage = 11, Succeeded = 12, OtherError = 13 };
+
+int writeWithFileSizeLimit(const QString& path, rlim_t sizeLimit, const std::function<void(ProfileFile&)>& write)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A write past the limit then fails with EFBIG instead of killing the child.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{sizeLimit, sizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(OtherError);
+        auto codePage = MakeCodePage("UTF-8");
+        ProfileFile ini(path, *codePage);
+        int outcome = Succeeded;
+        try {
+            write(ini);
+        } catch (const KorvelError& e) {
+            outcome = e.message() == path + QStringLiteral(" に書き込めません") ? Refused : WrongMessage;
+        } catch (...) {
+            outcome = OtherError;
+        }
+        ::_exit(outcome);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 } // namespace
 
 class TestProfileFile : public QObject {
@@ -38,6 +84,10 @@ private slots:
     void firstWriteCreatesAnOwnerOnlyFile();
     void eraseSection();
     void refusedWriteChangesNothing();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void everySaveLeavesTheFileOwnerOnly_data();
+    void everySaveLeavesTheFileOwnerOnly();
     void valueCannotAddKeys();
     void cp932File();
 
@@ -185,6 +235,72 @@ void TestProfileFile::refusedWriteChangesNothing()
     }
     QCOMPARE(readAll(path()), original);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestProfileFile::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("destinationLength");
+    QTest::addColumn<qulonglong>("sizeLimit");
+    QTest::addColumn<bool>("erase");
+    // A usual settings file is written in one small buffered block; a large one
+    // (20 kB) goes out in several, so the failure can hit the first, a middle or
+    // the last of them.
+    QTest::newRow("small file, no byte fits") << 10 << 0ull << false;
+    QTest::newRow("small file, a few bytes fit") << 10 << 7ull << false;
+    QTest::newRow("small file, erasing a section") << 10 << 0ull << true;
+    QTest::newRow("large file, no byte fits") << 20000 << 0ull << false;
+    QTest::newRow("large file, first buffer fits") << 20000 << 16384ull << false;
+    QTest::newRow("large file, all but the end fits") << 20000 << 20000ull << false;
+}
+
+void TestProfileFile::fullDiskKeepsTheOldFile()
+{
+    QFETCH(int, destinationLength);
+    QFETCH(qulonglong, sizeLimit);
+    QFETCH(bool, erase);
+    const QByteArray original = "[SETTING]\nURL=http://portal/top\nUSR=taro\nPWD=c2VjcmV0\n[DESTINATION]\n1="
+                                + QByteArray(destinationLength, 'x') + "\n";
+    writeAll(path(), original);
+    const int outcome = writeWithFileSizeLimit(path(), sizeLimit, [erase](ProfileFile& ini) {
+        if (erase)
+            ini.eraseSection(QStringLiteral("DESTINATION"));
+        else
+            ini.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), QStringLiteral("hanako"));
+    });
+    QCOMPARE(outcome, int(Refused));
+    QCOMPARE(readAll(path()), original);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KorvelPop.ini")});
+}
+
+void TestProfileFile::everySaveLeavesTheFileOwnerOnly_data()
+{
+    QTest::addColumn<int>("oldMode"); // 0: no file yet
+    QTest::addColumn<int>("umask");
+    QTest::newRow("new file, open umask") << 0 << 0;
+    QTest::newRow("0644 file") << 0644 << 022;
+    QTest::newRow("0666 file, open umask") << 0666 << 0;
+    QTest::newRow("0604 file") << 0604 << 022;
+    QTest::newRow("0600 file") << 0600 << 077;
+}
+
+void TestProfileFile::everySaveLeavesTheFileOwnerOnly()
+{
+    QFETCH(int, oldMode);
+    QFETCH(int, umask);
+    if (oldMode != 0) {
+        writeAll(path(), "[SETTING]\nURL=http://h/f\n[DESTINATION]\n1=a\n");
+        QCOMPARE(::chmod(QFile::encodeName(path()).constData(), mode_t(oldMode)), 0);
+    }
+    const mode_t previous = ::umask(mode_t(umask));
+    ProfileFile ini(path(), *utf8_);
+    ini.writeString(QStringLiteral("SETTING"), QStringLiteral("PWD"), QStringLiteral("c2VjcmV0"));
+    const mode_t afterWrite = modeOf(path());
+    ini.eraseSection(QStringLiteral("DESTINATION"));
+    const mode_t afterErase = modeOf(path());
+    ::umask(previous);
+    QCOMPARE(afterWrite, mode_t(0600));
+    QCOMPARE(afterErase, mode_t(0600));
+    QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("PWD"), QString()), QStringLiteral("c2VjcmV0"));
 }
 
 void TestProfileFile::valueCannotAddKeys()
