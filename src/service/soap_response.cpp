@@ -185,7 +185,6 @@ SoapDocument::SoapDocument(const QByteArray& body) : body_(body)
     QXmlStreamReader xml(body_);
     NameTable names;
     std::vector<int> open;
-    qsizetype tokenStart = 0;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         const qsizetype tokenEnd = xml.characterOffset();
@@ -199,7 +198,9 @@ SoapDocument::SoapDocument(const QByteArray& body) : body_(body)
             Node node;
             node.namespaceUri = names.intern(xml.namespaceUri());
             node.localName = names.intern(xml.name());
-            node.xmlBegin = tokenStart;
+            // Where the start tag ends is exact; where the token began is not
+            // (after character data the reader has already taken the "<").
+            node.xmlBegin = tokenEnd;
             const int index = static_cast<int>(nodes_.size());
             if (!open.empty())
                 nodes_[static_cast<size_t>(open.back())].children.push_back(index);
@@ -226,7 +227,6 @@ SoapDocument::SoapDocument(const QByteArray& body) : body_(body)
         default:
             break;
         }
-        tokenStart = tokenEnd;
     }
     if (xml.hasError() || nodes_.empty())
         BadResponse();
@@ -244,7 +244,10 @@ QString SoapDocument::xmlOf(const Node& node) const
         source_ = decoder.decode(body_);
         decoded_ = true;
     }
-    return source_.mid(node.xmlBegin, node.xmlEnd - node.xmlBegin);
+    // The start tag is the last "<" before its end: attribute values cannot
+    // hold one.
+    const qsizetype begin = source_.lastIndexOf(u'<', node.xmlBegin - 1);
+    return begin < 0 ? QString() : source_.mid(begin, node.xmlEnd - begin);
 }
 
 SoapResponse::SoapResponse(const QByteArray& body) : doc_(body)

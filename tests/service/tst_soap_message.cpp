@@ -66,6 +66,8 @@ private slots:
     void emptyArrayIsNotAnError();
     void arrayItemsAreAllElementChildren();
     void recordsThatDoNotFit();
+    void unhandledElementAsItArrived_data();
+    void unhandledElementAsItArrived();
     void booleanAndSpecialNumbers();
     void hostileDocuments_data();
     void hostileDocuments();
@@ -194,6 +196,11 @@ void TestSoapMessage::malformedAnswers_data()
         << Wrapped(QStringLiteral("SetLives"), QString())
         << "SOAP レスポンスパケットには result エレメントが必要ですが \"<SetLivesResponse "
            "xmlns=\"http://tempuri.org/popup/POPUPSV\"></SetLivesResponse>\" を受信しました";
+    QTest::newRow("indented, result missing")
+        << Envelope(QStringLiteral("\n  <SetLivesResponse xmlns=\"%1\">\n    <A>1</A>\n    <B>2</B>\n  </SetLivesResponse>\n")
+                        .arg(Ns))
+        << "SOAP レスポンスパケットには result エレメントが必要ですが \"<SetLivesResponse "
+           "xmlns=\"http://tempuri.org/popup/POPUPSV\">\n    <A>1</A>\n    <B>2</B>\n  </SetLivesResponse>\" を受信しました";
     QTest::newRow("Int64 result not a number")
         << Wrapped(QStringLiteral("SetLives"), QStringLiteral("<SetLivesResult>ok</SetLivesResult>"))
         << "'ok' は整数値ではありません";
@@ -315,6 +322,32 @@ void TestSoapMessage::recordsThatDoNotFit()
                            .mailHeaderArray(three.events());
     QCOMPARE(mails.size(), 3);
     QCOMPARE(three.missing, QStringList(3, QStringLiteral("TMailHeader|From")));
+}
+
+void TestSoapMessage::unhandledElementAsItArrived_data()
+{
+    // The record's children, between <LoginResult> and <UniqID>.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("packed") << "<Extra>abc</Extra>" << "<Extra>abc</Extra>";
+    QTest::newRow("indented") << "\n    <Extra>abc</Extra>\n    " << "<Extra>abc</Extra>";
+    QTest::newRow("after a comment") << "<!-- c --><Extra>abc</Extra>" << "<Extra>abc</Extra>";
+    QTest::newRow("after character data") << "text<Extra>abc</Extra>" << "<Extra>abc</Extra>";
+    QTest::newRow("after CDATA") << "<![CDATA[<x>]]><Extra/>" << "<Extra/>";
+    QTest::newRow("prefixed, attribute holding >")
+        << "\n<p:Extra xmlns:p=\"urn:p\" a='>'>\n</p:Extra>" << "<p:Extra xmlns:p=\"urn:p\" a='>'>\n</p:Extra>";
+}
+
+void TestSoapMessage::unhandledElementAsItArrived()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, shown);
+    Recorded rec;
+    SoapResponse(Wrapped(QStringLiteral("Login"),
+                         QStringLiteral("\n  <LoginResult>%1<UniqID>5</UniqID><Name/><Email/><Contact/><Info/></LoginResult>\n")
+                             .arg(before)))
+        .userInfoResult(rec.events());
+    QCOMPARE(rec.unhandled, QStringList{QStringLiteral("TUserInfo|") + shown});
 }
 
 void TestSoapMessage::booleanAndSpecialNumbers()
