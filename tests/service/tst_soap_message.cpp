@@ -3,6 +3,9 @@
 #include <QtTest>
 
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "service/soap_request.h"
 #include "service/soap_response.h"
@@ -71,6 +74,9 @@ private slots:
     void booleanAndSpecialNumbers();
     void hostileDocuments_data();
     void hostileDocuments();
+    void elementAndNameLimits_data();
+    void elementAndNameLimits();
+    void tinyElementsTakeLittleMemory();
 };
 
 void TestSoapMessage::doubleForm_data()
@@ -397,6 +403,57 @@ void TestSoapMessage::hostileDocuments()
 {
     QFETCH(QByteArray, body);
     QCOMPARE(ErrorOf([&] { SoapResponse(body).int64Result(); }), QStringLiteral("SOAP 応答が不正"));
+}
+
+void TestSoapMessage::elementAndNameLimits_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qsizetype>("maxElements");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray tiny = "<r>" + QByteArray("<a/>").repeated(999) + "</r>"; // 1 000 elements
+    QTest::newRow("at the element limit") << tiny << qsizetype(1000) << true;
+    QTest::newRow("one element over") << tiny << qsizetype(999) << false;
+    // The names count however few elements there are.
+    auto named = [](qsizetype names) {
+        QByteArray doc = "<r>";
+        for (qsizetype i = 1; i < names; ++i)
+            doc += "<n" + QByteArray::number(i) + "/>";
+        return doc + "</r>";
+    };
+    QTest::newRow("at the name limit") << named(SoapDocument::MaxNames) << SoapDocument::MaxElements << true;
+    QTest::newRow("one name over") << named(SoapDocument::MaxNames + 1) << SoapDocument::MaxElements << false;
+}
+
+void TestSoapMessage::elementAndNameLimits()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(qsizetype, maxElements);
+    QFETCH(bool, accepted);
+    QCOMPARE(ErrorOf([&] { SoapDocument(body, maxElements); }),
+             accepted ? QStringLiteral("<no error>") : QStringLiteral("SOAP 応答が不正"));
+}
+
+void TestSoapMessage::tinyElementsTakeLittleMemory()
+{
+#ifdef __GLIBC__
+    // Just under a power of two, so the element table has no room to spare.
+    const QByteArray body = Wrapped(QStringLiteral("MailList"),
+                                    QStringLiteral("<MailListResult>%1</MailListResult>")
+                                        .arg(QStringLiteral("<a/>").repeated(130'000)));
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<qint64>(info.uordblks + info.hblkhd);
+    };
+    const qint64 before = inUse();
+    const SoapResponse response(body);
+    const qint64 held = inUse() - before;
+    QVERIFY(response.hasResult());
+    // Some 130 bytes an element would be over thirty times the answer.
+    QVERIFY2(held < 8 * body.size(), qPrintable(QStringLiteral("%1 bytes held for an answer of %2")
+                                                    .arg(held).arg(body.size())));
+#else
+    QSKIP("needs glibc's heap figures");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSoapMessage)
