@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/display_text.h"
 #include "service/service_texts.h"
 #include "service/soap_request.h"
 #include "service/soap_value.h"
@@ -52,7 +53,7 @@ public:
             return;
         for (int child : doc_.children(element_)) {
             if (!fieldNames_.contains(doc_.localName(child)))
-                events_.unhandledNode(typeName_, doc_.xmlOf(child).toString());
+                events_.unhandledNode(typeName_, CutForDisplay(doc_.xmlOf(child)));
         }
     }
 
@@ -284,8 +285,9 @@ SoapResponse::SoapResponse(const QByteArray& body) : doc_(body)
     static const QString envelopeName = QStringLiteral("Envelope");
     const int envelope = SoapDocument::Root;
     if (doc_.namespaceUri(envelope) != SoapEnvelopeNamespace || doc_.localName(envelope) != envelopeName) {
-        throw KorvelError(ServiceTexts::WrongDocumentElement.arg(
-            SoapEnvelopeNamespace, envelopeName, doc_.namespaceUri(envelope), doc_.localName(envelope)));
+        throw KorvelError(ServiceTexts::WrongDocumentElement.arg(SoapEnvelopeNamespace, envelopeName,
+                                                                 CutForDisplay(doc_.namespaceUri(envelope)),
+                                                                 CutForDisplay(doc_.localName(envelope))));
     }
     if (doc_.children(envelope).empty())
         throw KorvelError(ServiceTexts::EmptyEnvelope);
@@ -313,7 +315,7 @@ SoapResponse::SoapResponse(const QByteArray& body) : doc_(body)
         // A fault without its text still has to tell the user something.
         if (faultString.trimmed().isEmpty())
             faultString = faultCode;
-        throw SoapFaultError(faultString, faultCode, childText(u"faultactor"),
+        throw SoapFaultError(CutForDisplay(faultString), faultCode, childText(u"faultactor"),
                              detail >= 0 ? doc_.xmlOf(detail).toString() : QString());
     }
 
@@ -335,7 +337,7 @@ SoapResponse::SoapResponse(const QByteArray& body) : doc_(body)
 int SoapResponse::requireResult() const
 {
     if (result_ < 0)
-        throw KorvelError(ServiceTexts::MissingResult.arg(doc_.xmlOf(wrapper_)));
+        throw KorvelError(ServiceTexts::MissingResult.arg(CutForDisplay(doc_.xmlOf(wrapper_))));
     return result_;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/korvel_error.h"
+#include "core/display_text.h"
 #include "service/service_texts.h"
 
 namespace {
@@ -75,7 +76,7 @@ qint64 ParseSoapInt64(QStringView text)
     bool ok = false;
     const qint64 value = t.toLongLong(&ok, 10);
     if (!ok)
-        throw KorvelError(ServiceTexts::InvalidInteger.arg(text.toString()));
+        throw KorvelError(ServiceTexts::InvalidInteger.arg(CutForDisplay(text)));
     return value;
 }
 
@@ -93,7 +94,7 @@ double ParseSoapDouble(QStringView text)
     // toDouble also takes "inf" and "nan" spelt out in other ways; the wire forms
     // are the ones above, and a finite-looking text must give a finite number.
     if (!ok || !std::isfinite(value))
-        throw KorvelError(ServiceTexts::InvalidDouble.arg(text.toString()));
+        throw KorvelError(ServiceTexts::InvalidDouble.arg(CutForDisplay(text)));
     return value;
 }
 
@@ -104,5 +105,5 @@ bool ParseSoapBoolean(QStringView text)
         return true;
     if (t == u"0" || t.compare(u"false", Qt::CaseInsensitive) == 0)
         return false;
-    throw KorvelError(ServiceTexts::InvalidBoolean.arg(text.toString()));
+    throw KorvelError(ServiceTexts::InvalidBoolean.arg(CutForDisplay(text)));
 }

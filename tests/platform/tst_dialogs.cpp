@@ -12,6 +12,7 @@ class TestDialogs : public QObject {
 private slots:
     void portalTextsShowAsWritten_data();
     void portalTextsShowAsWritten();
+    void hugeTextIsCut();
 };
 
 void TestDialogs::portalTextsShowAsWritten_data()
@@ -45,6 +46,16 @@ void TestDialogs::portalTextsShowAsWritten()
         QVERIFY2(!(label->textInteractionFlags() & (Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard)),
                  qPrintable(label->objectName()));
     }
+}
+
+void TestDialogs::hugeTextIsCut()
+{
+    // Whatever reaches a box uncut (a record's text, say), laying it out must
+    // not hold the agent.
+    const QString huge = QStringLiteral("ログインに失敗しました。(-1)\n") + QString(2'000'000, u'i');
+    const std::unique_ptr<QMessageBox> box =
+        QtDialogs::makeBox(nullptr, QStringLiteral("title"), huge, MsgIcon::Error, MsgButtons::Ok);
+    QCOMPARE(box->text(), huge.left(4000) + QStringLiteral("…"));
 }
 
 QTEST_MAIN(TestDialogs)

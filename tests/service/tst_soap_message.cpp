@@ -74,6 +74,8 @@ private slots:
     void booleanAndSpecialNumbers();
     void hostileDocuments_data();
     void hostileDocuments();
+    void longServerTextsAreCut_data();
+    void longServerTextsAreCut();
     void elementAndNameLimits_data();
     void elementAndNameLimits();
     void tinyElementsTakeLittleMemory();
@@ -403,6 +405,56 @@ void TestSoapMessage::hostileDocuments()
 {
     QFETCH(QByteArray, body);
     QCOMPARE(ErrorOf([&] { SoapResponse(body).int64Result(); }), QStringLiteral("SOAP 応答が不正"));
+}
+
+void TestSoapMessage::longServerTextsAreCut_data()
+{
+    // What a call reports: its error, or the XML handed to the unhandled-node
+    // event of a login answer.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reported");
+    const QString x1500(1500, u'x');
+    const QString x1000(1000, u'x');
+    const QString cut = x1000 + QStringLiteral("…");
+    QTest::newRow("fault string")
+        << Envelope(QStringLiteral("<soap:Fault><faultcode>c</faultcode><faultstring>%1</faultstring></soap:Fault>").arg(x1500))
+        << cut;
+    QTest::newRow("fault code standing in for the string")
+        << Envelope(QStringLiteral("<soap:Fault><faultcode>%1</faultcode></soap:Fault>").arg(x1500)) << cut;
+    const QString wrapper = QStringLiteral("<SetLivesResponse xmlns=\"%1\"><A>%2</A><B/></SetLivesResponse>").arg(Ns, x1500);
+    QTest::newRow("wrapper without a result")
+        << Envelope(wrapper)
+        << QStringLiteral("SOAP レスポンスパケットには result エレメントが必要ですが \"") + wrapper.left(1000)
+               + QStringLiteral("…\" を受信しました");
+    QTest::newRow("result that is no number")
+        << Wrapped(QStringLiteral("SetLives"), QStringLiteral("<R>%1</R>").arg(x1500))
+        << QStringLiteral("'") + cut + QStringLiteral("' は整数値ではありません");
+    QTest::newRow("root of another namespace and name")
+        << QStringLiteral("<%1 xmlns=\"urn:%1\"/>").arg(x1500).toUtf8()
+        << QStringLiteral("DocumentElement http://schemas.xmlsoap.org/soap/envelope/:Envelope がくるべきところに ")
+               + QStringLiteral("urn:") + QString(996, u'x') + QStringLiteral("…:") + cut + QStringLiteral(" を見つけました");
+    const QString extra = QStringLiteral("<Extra>%1</Extra>").arg(x1500);
+    QTest::newRow("unhandled element")
+        << Wrapped(QStringLiteral("Login"),
+                   QStringLiteral("<R><UniqID>1</UniqID><Name/><Email/><Contact/><Info/>%1</R>").arg(extra))
+        << extra.left(1000) + QStringLiteral("…");
+    // What fits is shown whole.
+    QTest::newRow("short fault string")
+        << Envelope(QStringLiteral("<soap:Fault><faultstring>%1</faultstring></soap:Fault>").arg(x1000)) << x1000;
+}
+
+void TestSoapMessage::longServerTextsAreCut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reported);
+    Recorded rec;
+    const QString error = ErrorOf([&] {
+        const SoapResponse response(body);
+        if (response.hasResult())
+            response.userInfoResult(rec.events());
+        response.int64Result();
+    });
+    QCOMPARE(rec.unhandled.isEmpty() ? error : rec.unhandled.join(u'\n').section(u'|', 1), reported);
 }
 
 void TestSoapMessage::elementAndNameLimits_data()
