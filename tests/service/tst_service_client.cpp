@@ -233,6 +233,10 @@ void TestServiceClient::statusErrors_data()
     QTest::newRow("500 with a fault")
         << 500 << QByteArray("Internal Server Error")
         << PortalSoap::fault(QStringLiteral("soap:Server"), QStringLiteral("x")) << "x";
+    QTest::newRow("500 with an answer that is no fault")
+        << 500 << QByteArray("Internal Server Error")
+        << PortalSoap::response(ServiceNamespace, QStringLiteral("MailList"), QStringLiteral("<MailListResult/>"))
+        << "Internal Server Error (500) - '%1'";
     QTest::newRow("500 with an error page")
         << 500 << QByteArray("Internal Server Error") << QByteArray("<html><body>Runtime Error</body></html>")
         << "Internal Server Error (500) - '%1'";
