@@ -12,7 +12,11 @@
 #include <QFile>
 #include <cstdio>
 #include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
+#include "core/korvel_error.h"
 #include "portal_service.h"
 #include "service/soap_request.h"
 #include "service/soap_response.h"
@@ -41,6 +45,46 @@ long PeakKiB()
             return line.mid(6).trimmed().split(' ').front().toLong();
     }
     return 0;
+}
+
+// Bytes the heap hands out right now: what a reader holds while it lives.
+qint64 HeapInUse()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<qint64>(info.uordblks + info.hblkhd);
+#else
+    return 0;
+#endif
+}
+
+void TinyElements()
+{
+    std::printf("\n%10s %11s %14s %10s %10s  %s\n", "elements", "answer KiB", "read us/elem", "held MiB",
+                "held/size", "outcome");
+    for (qsizetype n : {100'000, 999'000, 7'800'000}) {
+        const QByteArray answer = PortalSoap::response(
+            ServiceNamespace, QStringLiteral("MailList"),
+            QStringLiteral("<MailListResult>") + QStringLiteral("<a/>").repeated(n) + QStringLiteral("</MailListResult>"));
+        const qint64 before = HeapInUse();
+        qint64 held = 0;
+        QString outcome;
+        QElapsedTimer t;
+        t.start();
+        try {
+            const SoapResponse response(answer);
+            held = HeapInUse() - before;
+            outcome = response.hasResult() ? QStringLiteral("read") : QStringLiteral("no result");
+        } catch (const KorvelError& e) {
+            outcome = e.message();
+        }
+        const double us = t.nsecsElapsed() / 1000.0;
+        std::printf("%10lld %11lld %14.3f %10.1f %10.2f  %s\n", static_cast<long long>(n),
+                    static_cast<long long>(answer.size() / 1024), us / static_cast<double>(n),
+                    held / 1048576.0, static_cast<double>(held) / static_cast<double>(answer.size()),
+                    qPrintable(outcome));
+        std::fflush(stdout);
+    }
 }
 } // namespace
 
@@ -87,5 +131,6 @@ int main(int argc, char* argv[])
                     write / n, read / n, request / n, PeakKiB() / 1024.0);
         std::fflush(stdout);
     }
+    TinyElements();
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
@@ -20,4 +22,8 @@ class QtDialogs final : public Dialogs {
 public:
     MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text,
                          MsgIcon icon, MsgButtons buttons) override;
+
+    // The box messageBox shows, ready for exec().
+    static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& title, const QString& text,
+                                                MsgIcon icon, MsgButtons buttons);
 };

@@ -1,13 +1,26 @@
 #include "platform/dialogs.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
-MsgAnswer QtDialogs::messageBox(QWidget* owner, const QString& title, const QString& text,
-                                MsgIcon icon, MsgButtons buttons)
+#include "core/display_text.h"
+
+namespace {
+// Callers cut what the portal sends to a readable length; this bound is for
+// whatever text reaches a box uncut, so that laying it out stays quick.
+constexpr qsizetype BoxTextMax = 4000;
+} // namespace
+
+std::unique_ptr<QMessageBox> QtDialogs::makeBox(QWidget* owner, const QString& title, const QString& text,
+                                             MsgIcon icon, MsgButtons buttons)
 {
-    QMessageBox box(owner);
+    auto made = std::make_unique<QMessageBox>(owner);
+    QMessageBox& box = *made;
     box.setWindowTitle(title);
-    box.setText(text);
+    // The texts carry what the portal sent (faults, reason phrases, elements,
+    // the user's name): shown as written, they cannot draw markup or a link.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(CutForDisplay(text, BoxTextMax));
     switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -23,7 +36,21 @@ MsgAnswer QtDialogs::messageBox(QWidget* owner, const QString& title, const QStr
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    // QMessageBox lets its label open links in the browser; nothing in a box
+    // of ours is meant to be followed.
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setOpenExternalLinks(false);
+        label->setTextInteractionFlags(label->textInteractionFlags()
+                                       & ~(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
+    }
+    return made;
+}
+
+MsgAnswer QtDialogs::messageBox(QWidget* owner, const QString& title, const QString& text,
+                                MsgIcon icon, MsgButtons buttons)
+{
+    const std::unique_ptr<QMessageBox> box = makeBox(owner, title, text, icon, buttons);
+    switch (box->exec()) {
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;

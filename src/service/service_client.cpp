@@ -107,13 +107,15 @@ SoapResponse ServiceClient::call(const QString& url, const QString& operation, c
     HttpAnswer answer = transport_->post(url, SoapActionOf(serviceNamespace, operation), request);
     if (answer.status != 500)
         return SoapResponse(answer.body);
+    // A 500 is read only for the fault it may carry; whatever else it holds,
+    // an answer or not, the call failed with that status.
     try {
-        return SoapResponse(answer.body);
+        (void)SoapResponse(answer.body);
     } catch (const SoapFaultError&) {
         throw;
     } catch (const KorvelError&) {
-        throw KorvelError(HttpStatusErrorText(answer.status, answer.statusText, url));
     }
+    throw KorvelError(HttpStatusErrorText(answer.status, answer.statusText, url));
 }
 
 std::unique_ptr<POPUPSoap> ServiceClient::proxy(const QString& url)

@@ -28,8 +28,9 @@ public:
     int probeTimeoutMs = ProbeTimeoutMs;   // the reachability check
 
     // One call: posts the request to url and reads the answer. A status 500
-    // that carries no readable answer fails with its status, not with what a
-    // web server's error page looks like to an XML reader.
+    // fails with its fault when it carries one, else with its status: never
+    // with what a web server's error page looks like to an XML reader, and
+    // never as a success.
     SoapResponse call(const QString& url, const QString& operation, const QByteArray& request);
 
     // A proxy bound to url and to this client's transport.

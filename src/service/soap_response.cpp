@@ -1,10 +1,14 @@
 #include "service/soap_response.h"
 
+#include <QBuffer>
+#include <QHash>
 #include <QStringDecoder>
-#include <optional>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <limits>
+#include <optional>
 
+#include "core/display_text.h"
 #include "service/service_texts.h"
 #include "service/soap_request.h"
 #include "service/soap_value.h"
@@ -15,80 +19,59 @@ namespace {
     throw KorvelError(ServiceTexts::BadResponse);
 }
 
-// Most elements share a handful of names; sharing their strings keeps a large
-// answer small in memory.
-class NameTable {
-public:
-    QString intern(QStringView name)
-    {
-        for (const QString& known : names_) {
-            if (known == name)
-                return known;
-        }
-        QString fresh = name.toString();
-        if (names_.size() < 64)
-            names_.push_back(fresh);
-        return fresh;
-    }
-
-private:
-    std::vector<QString> names_;
-};
-
 // Fills one record from its element. Fields are looked up by local name in
 // the order of the record; whatever is left over is reported afterwards.
 class RecordReader {
 public:
-    RecordReader(const SoapDocument& doc, const SoapDocument::Node& node, const QString& typeName,
-                 const RecordEvents& events)
-        : doc_(doc), node_(node), typeName_(typeName), events_(events) {}
+    RecordReader(const SoapDocument& doc, int element, const QString& typeName, const RecordEvents& events)
+        : doc_(doc), element_(element), typeName_(typeName), events_(events) {}
 
     void text(QStringView name, QString& out)
     {
-        if (const auto* n = field(name))
-            out = n->text;
+        if (const int e = field(name); e >= 0)
+            out = doc_.text(e).toString();
     }
     void int64(QStringView name, qint64& out)
     {
-        if (const auto* n = field(name))
-            out = ParseSoapInt64(n->text);
+        if (const int e = field(name); e >= 0)
+            out = ParseSoapInt64(doc_.text(e));
     }
     void dateTime(QStringView name, double& out)
     {
-        if (const auto* n = field(name))
-            out = ParseSoapDouble(n->text);
+        if (const int e = field(name); e >= 0)
+            out = ParseSoapDouble(doc_.text(e));
     }
     void boolean(QStringView name, bool& out)
     {
-        if (const auto* n = field(name))
-            out = ParseSoapBoolean(n->text);
+        if (const int e = field(name); e >= 0)
+            out = ParseSoapBoolean(doc_.text(e));
     }
 
     void finish()
     {
-        for (int index : node_.children) {
-            const SoapDocument::Node& child = doc_.node(index);
-            if (!fieldNames_.contains(QStringView(child.localName)) && events_.unhandledNode)
-                events_.unhandledNode(typeName_, doc_.xmlOf(child));
+        if (!events_.unhandledNode)
+            return;
+        for (int child : doc_.children(element_)) {
+            if (!fieldNames_.contains(doc_.localName(child)))
+                events_.unhandledNode(typeName_, CutForDisplay(doc_.xmlOf(child)));
         }
     }
 
 private:
-    const SoapDocument::Node* field(QStringView name)
+    int field(QStringView name)
     {
         fieldNames_.push_back(name);
-        for (int index : node_.children) {
-            const SoapDocument::Node& child = doc_.node(index);
-            if (child.localName == name)
-                return &child;
+        for (int child : doc_.children(element_)) {
+            if (doc_.localName(child) == name)
+                return child;
         }
         if (events_.memberDataNotReceived)
             events_.memberDataNotReceived(typeName_, name.toString());
-        return nullptr;
+        return -1;
     }
 
     const SoapDocument& doc_;
-    const SoapDocument::Node& node_;
+    const int element_;
     const QString& typeName_;
     const RecordEvents& events_;
     QVarLengthArray<QStringView, 8> fieldNames_;
@@ -100,13 +83,13 @@ const QString ScheduleType = QStringLiteral("TSchedule");
 const QString MsgCommentType = QStringLiteral("TMsgComment");
 const QString SanctionType = QStringLiteral("TSanction");
 
-TUserInfo ReadUserInfo(const SoapDocument& doc, const SoapDocument::Node& node, const RecordEvents& events)
+TUserInfo ReadUserInfo(const SoapDocument& doc, int element, const RecordEvents& events)
 {
     // Every missing field keeps its empty value, except the identifier: a user
     // record without one is no login, never a login as user 0.
     TUserInfo r;
     r.UniqID = -1;
-    RecordReader rd(doc, node, UserInfoType, events);
+    RecordReader rd(doc, element, UserInfoType, events);
     rd.int64(u"UniqID", r.UniqID);
     rd.text(u"Name", r.Name);
     rd.text(u"Email", r.Email);
@@ -116,10 +99,10 @@ TUserInfo ReadUserInfo(const SoapDocument& doc, const SoapDocument::Node& node, 
     return r;
 }
 
-TMailHeader ReadMailHeader(const SoapDocument& doc, const SoapDocument::Node& node, const RecordEvents& events)
+TMailHeader ReadMailHeader(const SoapDocument& doc, int element, const RecordEvents& events)
 {
     TMailHeader r;
-    RecordReader rd(doc, node, MailHeaderType, events);
+    RecordReader rd(doc, element, MailHeaderType, events);
     rd.text(u"ID", r.ID);
     rd.dateTime(u"RecvTime", r.RecvTime);
     rd.text(u"From", r.From);
@@ -128,10 +111,10 @@ TMailHeader ReadMailHeader(const SoapDocument& doc, const SoapDocument::Node& no
     return r;
 }
 
-TSchedule ReadSchedule(const SoapDocument& doc, const SoapDocument::Node& node, const RecordEvents& events)
+TSchedule ReadSchedule(const SoapDocument& doc, int element, const RecordEvents& events)
 {
     TSchedule r;
-    RecordReader rd(doc, node, ScheduleType, events);
+    RecordReader rd(doc, element, ScheduleType, events);
     rd.int64(u"ID", r.ID);
     rd.dateTime(u"StartTime", r.StartTime);
     rd.dateTime(u"EndTime", r.EndTime);
@@ -142,10 +125,10 @@ TSchedule ReadSchedule(const SoapDocument& doc, const SoapDocument::Node& node, 
     return r;
 }
 
-TMsgComment ReadMsgComment(const SoapDocument& doc, const SoapDocument::Node& node, const RecordEvents& events)
+TMsgComment ReadMsgComment(const SoapDocument& doc, int element, const RecordEvents& events)
 {
     TMsgComment r;
-    RecordReader rd(doc, node, MsgCommentType, events);
+    RecordReader rd(doc, element, MsgCommentType, events);
     rd.int64(u"ID", r.ID);
     rd.dateTime(u"AddTime", r.AddTime);
     rd.text(u"From", r.From);
@@ -155,10 +138,10 @@ TMsgComment ReadMsgComment(const SoapDocument& doc, const SoapDocument::Node& no
     return r;
 }
 
-TSanction ReadSanction(const SoapDocument& doc, const SoapDocument::Node& node, const RecordEvents& events)
+TSanction ReadSanction(const SoapDocument& doc, int element, const RecordEvents& events)
 {
     TSanction r;
-    RecordReader rd(doc, node, SanctionType, events);
+    RecordReader rd(doc, element, SanctionType, events);
     rd.text(u"ID", r.ID);
     rd.dateTime(u"AddTime", r.AddTime);
     rd.text(u"Title", r.Title);
@@ -167,55 +150,88 @@ TSanction ReadSanction(const SoapDocument& doc, const SoapDocument::Node& node, 
     return r;
 }
 
-const SoapDocument::Node* FirstChildNamed(const SoapDocument& doc, const SoapDocument::Node& parent,
-                                          QStringView localName)
+int FirstChildNamed(const SoapDocument& doc, int parent, QStringView localName)
 {
-    for (int index : parent.children) {
-        if (doc.node(index).localName == localName)
-            return &doc.node(index);
+    for (int child : doc.children(parent)) {
+        if (doc.localName(child) == localName)
+            return child;
     }
-    return nullptr;
+    return -1;
 }
 } // namespace
 
-SoapDocument::SoapDocument(const QByteArray& body) : body_(body)
+int SoapDocument::Children::size() const
 {
+    int n = 0;
+    for (auto it = begin(); it != end(); ++it)
+        ++n;
+    return n;
+}
+
+SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements) : body_(body)
+{
+    // Offsets are kept in 32 bits; no answer the transport accepts comes near.
+    if (body_.size() >= std::numeric_limits<qint32>::max())
+        BadResponse();
+
     // Offsets are counted in the characters the reader decoded, so the XML of
     // an element can be cut out of the same text decoded the same way later.
-    QXmlStreamReader xml(body_);
-    NameTable names;
+    // Read through a device, the reader decodes a piece at a time; handed the
+    // bytes, it would decode the whole answer into one more copy first.
+    QBuffer device(&body_);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
+    QHash<QString, qint32> nameIds;
+    QString nameKey;
     std::vector<int> open;
-    qsizetype tokenStart = 0;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        const qsizetype tokenEnd = xml.characterOffset();
         switch (token) {
         case QXmlStreamReader::StartDocument:
             declaredEncoding_ = xml.documentEncoding().toString();
             break;
         case QXmlStreamReader::StartElement: {
-            if (open.size() >= MaxDepth)
+            if (open.size() >= MaxDepth || static_cast<qsizetype>(nodes_.size()) >= maxElements)
                 BadResponse();
+            if (open.empty() && !nodes_.empty())
+                BadResponse();
+            // No character can be part of both a namespace and a name, so the
+            // pair is one key.
+            nameKey.truncate(0);
+            nameKey += xml.namespaceUri();
+            nameKey += QChar(0);
+            nameKey += xml.name();
+            auto known = nameIds.constFind(nameKey);
+            if (known == nameIds.constEnd()) {
+                if (static_cast<qsizetype>(names_.size()) >= MaxNames)
+                    BadResponse();
+                names_.push_back(Name{xml.namespaceUri().toString(), xml.name().toString()});
+                known = nameIds.insert(nameKey, static_cast<qint32>(names_.size() - 1));
+            }
             Node node;
-            node.namespaceUri = names.intern(xml.namespaceUri());
-            node.localName = names.intern(xml.name());
-            node.xmlBegin = tokenStart;
-            const int index = static_cast<int>(nodes_.size());
-            if (!open.empty())
-                nodes_[static_cast<size_t>(open.back())].children.push_back(index);
-            else if (index != 0)
-                BadResponse();
-            nodes_.push_back(std::move(node));
-            open.push_back(index);
+            node.name = *known;
+            node.textEnd = static_cast<qint32>(text_.size());
+            // Where the start tag ends is exact; where the token began is not
+            // (after character data the reader has already taken the "<").
+            node.tagEnd = static_cast<qint32>(xml.characterOffset());
+            open.push_back(static_cast<int>(nodes_.size()));
+            nodes_.push_back(node);
             break;
         }
-        case QXmlStreamReader::EndElement:
-            nodes_[static_cast<size_t>(open.back())].xmlEnd = tokenEnd;
+        case QXmlStreamReader::EndElement: {
+            Node& node = nodes_[static_cast<size_t>(open.back())];
+            node.xmlEnd = static_cast<qint32>(xml.characterOffset());
+            node.end = static_cast<qint32>(nodes_.size());
             open.pop_back();
             break;
+        }
         case QXmlStreamReader::Characters:
-            if (!open.empty())
-                nodes_[static_cast<size_t>(open.back())].text += xml.text();
+            // Only an element that has no child yet takes text, so every
+            // element's text follows the previous element's in one buffer.
+            if (!open.empty() && open.back() == static_cast<int>(nodes_.size()) - 1) {
+                text_ += xml.text();
+                nodes_.back().textEnd = static_cast<qint32>(text_.size());
+            }
             break;
         // A document type declaration has no place in a SOAP message; refusing it
         // outright also refuses every entity-expansion trick.
@@ -226,13 +242,24 @@ SoapDocument::SoapDocument(const QByteArray& body) : body_(body)
         default:
             break;
         }
-        tokenStart = tokenEnd;
     }
     if (xml.hasError() || nodes_.empty())
         BadResponse();
 }
 
-QString SoapDocument::xmlOf(const Node& node) const
+QStringView SoapDocument::text(int element) const
+{
+    const auto e = static_cast<size_t>(element);
+    const qsizetype begin = e == 0 ? 0 : nodes_[e - 1].textEnd;
+    return QStringView(text_).sliced(begin, nodes_[e].textEnd - begin);
+}
+
+SoapDocument::Children SoapDocument::children(int element) const
+{
+    return Children(this, element + 1, nodes_[static_cast<size_t>(element)].end);
+}
+
+QStringView SoapDocument::xmlOf(int element) const
 {
     if (!decoded_) {
         // What the reader did: a byte-order mark first, then the declaration,
@@ -244,73 +271,79 @@ QString SoapDocument::xmlOf(const Node& node) const
         source_ = decoder.decode(body_);
         decoded_ = true;
     }
-    return source_.mid(node.xmlBegin, node.xmlEnd - node.xmlBegin);
+    const Node& node = nodes_[static_cast<size_t>(element)];
+    // The start tag is the last "<" before its end: attribute values cannot
+    // hold one.
+    const qsizetype begin = source_.lastIndexOf(u'<', node.tagEnd - 1);
+    if (begin < 0 || node.xmlEnd > source_.size())
+        return {};
+    return QStringView(source_).sliced(begin, node.xmlEnd - begin);
 }
 
 SoapResponse::SoapResponse(const QByteArray& body) : doc_(body)
 {
     static const QString envelopeName = QStringLiteral("Envelope");
-    const SoapDocument::Node& envelope = doc_.root();
-    if (envelope.namespaceUri != SoapEnvelopeNamespace || envelope.localName != envelopeName) {
-        throw KorvelError(ServiceTexts::WrongDocumentElement.arg(
-            SoapEnvelopeNamespace, envelopeName, envelope.namespaceUri, envelope.localName));
+    const int envelope = SoapDocument::Root;
+    if (doc_.namespaceUri(envelope) != SoapEnvelopeNamespace || doc_.localName(envelope) != envelopeName) {
+        throw KorvelError(ServiceTexts::WrongDocumentElement.arg(SoapEnvelopeNamespace, envelopeName,
+                                                                 CutForDisplay(doc_.namespaceUri(envelope)),
+                                                                 CutForDisplay(doc_.localName(envelope))));
     }
-    if (envelope.children.empty())
+    if (doc_.children(envelope).empty())
         throw KorvelError(ServiceTexts::EmptyEnvelope);
 
-    const SoapDocument::Node* body_ = nullptr;
-    for (int index : envelope.children) {
-        const SoapDocument::Node& child = doc_.node(index);
-        if (child.localName == u"Body" && child.namespaceUri == SoapEnvelopeNamespace) {
-            if (body_)
+    int body_ = -1;
+    for (int child : doc_.children(envelope)) {
+        if (doc_.localName(child) == u"Body" && doc_.namespaceUri(child) == SoapEnvelopeNamespace) {
+            if (body_ >= 0)
                 throw KorvelError(ServiceTexts::BadResponse);
-            body_ = &child;
+            body_ = child;
         }
     }
-    if (!body_ || body_->children.empty())
+    if (body_ < 0 || doc_.children(body_).empty())
         throw KorvelError(ServiceTexts::BadResponse);
 
-    wrapper_ = body_->children.front();
-    const SoapDocument::Node& first = doc_.node(wrapper_);
-    if (first.localName == u"Fault") {
+    wrapper_ = doc_.children(body_).front();
+    if (doc_.localName(wrapper_) == u"Fault") {
         auto childText = [&](QStringView name) {
-            const auto* n = FirstChildNamed(doc_, first, name);
-            return n ? n->text : QString();
+            const int e = FirstChildNamed(doc_, wrapper_, name);
+            return e >= 0 ? doc_.text(e).toString() : QString();
         };
-        const auto* detail = FirstChildNamed(doc_, first, u"detail");
+        const int detail = FirstChildNamed(doc_, wrapper_, u"detail");
         QString faultString = childText(u"faultstring");
         const QString faultCode = childText(u"faultcode");
         // A fault without its text still has to tell the user something.
         if (faultString.trimmed().isEmpty())
             faultString = faultCode;
-        throw SoapFaultError(faultString, faultCode, childText(u"faultactor"),
-                             detail ? doc_.xmlOf(*detail) : QString());
+        throw SoapFaultError(CutForDisplay(faultString), faultCode, childText(u"faultactor"),
+                             detail >= 0 ? doc_.xmlOf(detail).toString() : QString());
     }
 
-    if (first.children.size() == 1) {
-        result_ = first.children.front();
+    const SoapDocument::Children results = doc_.children(wrapper_);
+    if (!results.empty() && ++results.begin() == results.end()) {
+        result_ = results.front();
     } else {
-        for (int index : first.children) {
-            const QString& name = doc_.node(index).localName;
+        for (int child : results) {
+            const QStringView name = doc_.localName(child);
             if (name.compare(u"Result", Qt::CaseInsensitive) == 0
                 || name.compare(u"Return", Qt::CaseInsensitive) == 0) {
-                result_ = index;
+                result_ = child;
                 break;
             }
         }
     }
 }
 
-const SoapDocument::Node& SoapResponse::requireResult() const
+int SoapResponse::requireResult() const
 {
     if (result_ < 0)
-        throw KorvelError(ServiceTexts::MissingResult.arg(doc_.xmlOf(doc_.node(wrapper_))));
-    return doc_.node(result_);
+        throw KorvelError(ServiceTexts::MissingResult.arg(CutForDisplay(doc_.xmlOf(wrapper_))));
+    return result_;
 }
 
 qint64 SoapResponse::int64Result() const
 {
-    return ParseSoapInt64(requireResult().text);
+    return ParseSoapInt64(doc_.text(requireResult()));
 }
 
 TUserInfo SoapResponse::userInfoResult(const RecordEvents& events) const
@@ -321,11 +354,11 @@ TUserInfo SoapResponse::userInfoResult(const RecordEvents& events) const
 template <class Record, class ReadFn>
 QList<Record> SoapResponse::readArray(const RecordEvents& events, ReadFn read) const
 {
-    const SoapDocument::Node& array = requireResult();
+    const SoapDocument::Children array = doc_.children(requireResult());
     QList<Record> items;
-    items.reserve(static_cast<qsizetype>(array.children.size()));
-    for (int index : array.children)
-        items.push_back(read(doc_, doc_.node(index), events));
+    items.reserve(array.size());
+    for (int item : array)
+        items.push_back(read(doc_, item, events));
     return items;
 }
 

@@ -2,6 +2,7 @@
 // Reads the response document of one call.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <functional>
 #include <vector>
 
@@ -9,39 +10,94 @@
 #include "service/popupsv.h"
 
 // A parsed answer. Elements are kept flat (no recursion anywhere, so no
-// document can exhaust the stack) together with the text they came from, so the
-// XML of any element can be shown as it arrived.
+// document can exhaust the stack), numbered in document order, each in a few
+// bytes: an answer of nothing but tiny elements must not cost many times its
+// own size. The XML of any element can still be shown as it arrived.
 class SoapDocument {
 public:
-    struct Node {
-        QString namespaceUri;
-        QString localName;
-        QString text; // character data directly inside the element
-        qsizetype xmlBegin = 0;
-        qsizetype xmlEnd = 0;
-        std::vector<int> children; // element children, in document order
-    };
-
     // Deeper than this no answer of the service ever goes; deeper documents are
     // refused rather than built.
     static constexpr int MaxDepth = 64;
+    // The largest answers the agent reads (100 000 schedule entries) have some
+    // 700 000 elements; a document with more is refused as it is read.
+    static constexpr qsizetype MaxElements = 1'000'000;
+    // Distinct element names (namespace and local name); the service uses a
+    // few dozen.
+    static constexpr qsizetype MaxNames = 10'000;
+
+    static constexpr int Root = 0;
+
+    // The element children of one element, in document order.
+    class Children {
+    public:
+        class Iterator {
+        public:
+            int operator*() const { return at_; }
+            Iterator& operator++()
+            {
+                at_ = doc_->nodes_[static_cast<size_t>(at_)].end;
+                return *this;
+            }
+            bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+        private:
+            friend class Children;
+            Iterator(const SoapDocument* doc, int at) : doc_(doc), at_(at) {}
+            const SoapDocument* doc_;
+            int at_;
+        };
+        Iterator begin() const { return Iterator(doc_, first_); }
+        Iterator end() const { return Iterator(doc_, end_); }
+        bool empty() const { return first_ == end_; }
+        int front() const { return first_; }
+        int size() const;
+
+    private:
+        friend class SoapDocument;
+        Children(const SoapDocument* doc, int first, int end) : doc_(doc), first_(first), end_(end) {}
+        const SoapDocument* doc_;
+        int first_;
+        int end_;
+    };
 
     // Throws KorvelError "SOAP 応答が不正" when the body is not one well-formed
-    // XML document, carries a document type declaration, or nests too deeply.
-    explicit SoapDocument(const QByteArray& body);
+    // XML document, carries a document type declaration, nests too deeply, or
+    // holds more than maxElements elements or MaxNames distinct names.
+    explicit SoapDocument(const QByteArray& body, qsizetype maxElements = MaxElements);
 
-    const Node& root() const { return nodes_.front(); }
-    const Node& node(int index) const { return nodes_[static_cast<size_t>(index)]; }
-    QString xmlOf(const Node& node) const;
+    qsizetype elementCount() const { return static_cast<qsizetype>(nodes_.size()); }
+    QStringView namespaceUri(int element) const { return names_[nameOf(element)].namespaceUri; }
+    QStringView localName(int element) const { return names_[nameOf(element)].localName; }
+    // The character data inside the element before its first child element;
+    // the service never mixes the two.
+    QStringView text(int element) const;
+    Children children(int element) const;
+    // The element as it stands in the answer.
+    QStringView xmlOf(int element) const;
 
 private:
+    struct Node {
+        qint32 name = 0;    // into names_
+        qint32 end = 0;     // one past the element's last descendant
+        qint32 textEnd = 0; // its text ends here in text_, and starts where the previous element's ends
+        qint32 tagEnd = 0;  // where its start tag ends in the decoded answer
+        qint32 xmlEnd = 0;  // where its end tag ends
+    };
+    struct Name {
+        QString namespaceUri;
+        QString localName;
+    };
+    size_t nameOf(int element) const { return static_cast<size_t>(nodes_[static_cast<size_t>(element)].name); }
+
+    std::vector<Node> nodes_;
+    std::vector<Name> names_;
+    QString text_;
     // The text is decoded again only when some element's XML is asked for:
     // that happens for reports, never on the way of a good answer.
     QByteArray body_;
     QString declaredEncoding_;
     mutable QString source_;
     mutable bool decoded_ = false;
-    std::vector<Node> nodes_;
 };
 
 // A SOAP fault. Only its faultstring is the text the user sees; the rest
@@ -79,7 +135,7 @@ public:
     ArrayOfTSanction sanctionArray(const RecordEvents& events) const;
 
 private:
-    const SoapDocument::Node& requireResult() const;
+    int requireResult() const;
     template <class Record, class ReadFn>
     QList<Record> readArray(const RecordEvents& events, ReadFn read) const;
 

@@ -1,10 +1,11 @@
 #include "service/soap_transport.h"
 
+#include "core/display_text.h"
 #include "service/service_texts.h"
 
 QString HttpStatusErrorText(int status, const QString& statusText, const QString& url)
 {
-    return ServiceTexts::HttpStatusFailure.arg(statusText, QString::number(status), url);
+    return ServiceTexts::HttpStatusFailure.arg(CutForDisplay(statusText), QString::number(status), url);
 }
 
 QString StandardReasonPhrase(int status)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/display_text.h"
 #include "core/korvel_error.h"
 #include "service/service_texts.h"
 
@@ -81,7 +82,7 @@ qint64 ParseSoapInt64(QStringView text)
     bool ok = false;
     const qint64 value = t.toLongLong(&ok, 10);
     if (!ok)
-        throw KorvelError(ServiceTexts::InvalidInteger.arg(text.toString()));
+        throw KorvelError(ServiceTexts::InvalidInteger.arg(CutForDisplay(text)));
     return value;
 }
 
@@ -99,7 +100,7 @@ double ParseSoapDouble(QStringView text)
     // toDouble also takes "inf" and "nan" spelt out in other ways; the wire forms
     // are the ones above, and a finite-looking text must give a finite number.
     if (!ok || !std::isfinite(value))
-        throw KorvelError(ServiceTexts::InvalidDouble.arg(text.toString()));
+        throw KorvelError(ServiceTexts::InvalidDouble.arg(CutForDisplay(text)));
     return value;
 }
 
@@ -110,5 +111,5 @@ bool ParseSoapBoolean(QStringView text)
         return true;
     if (t == u"0" || t.compare(u"false", Qt::CaseInsensitive) == 0)
         return false;
-    throw KorvelError(ServiceTexts::InvalidBoolean.arg(text.toString()));
+    throw KorvelError(ServiceTexts::InvalidBoolean.arg(CutForDisplay(text)));
 }

@@ -1,17 +1,91 @@
 #include "service/tcp_probe.h"
 
+#include <QHostInfo>
 #include <QNetworkProxy>
 #include <QTcpSocket>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 bool ProbeTcp(const QString& host, int port, int timeoutMs)
 {
+    ProbeParts parts;
+    parts.lookup = [](const QString& name, int budgetMs) { return LookupWithin(name, budgetMs, SystemResolve); };
+    parts.nowMs = [] {
+        using namespace std::chrono;
+        return static_cast<qint64>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    return ProbeTcp(host, port, timeoutMs, parts);
+}
+
+QList<QHostAddress> SystemResolve(const QString& host)
+{
+    return QHostInfo::fromName(host).addresses();
+}
+
+std::optional<QList<QHostAddress>> LookupWithin(const QString& host, int budgetMs, const HostResolver& resolve)
+{
+    // The system resolver cannot be interrupted: a dead name server holds it
+    // for as long as the system's own time-outs say. It runs on a thread of its
+    // own, which outlives this call when it is late; what they share is kept
+    // alive by whichever of the two finishes last.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        QList<QHostAddress> addresses;
+    };
+    auto shared = std::make_shared<Shared>();
+    try {
+        std::thread([shared, host, resolve] {
+            QList<QHostAddress> found = resolve(host);
+            const std::lock_guard lock(shared->mutex);
+            shared->addresses = std::move(found);
+            shared->done = true;
+            shared->answered.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::nullopt; // no thread to be had: the server counts as unreachable
+    }
+    std::unique_lock lock(shared->mutex);
+    if (!shared->answered.wait_for(lock, std::chrono::milliseconds(qMax(budgetMs, 0)), [&] { return shared->done; }))
+        return std::nullopt;
+    return std::move(shared->addresses);
+}
+
+bool ProbeTcp(const QString& host, int port, int timeoutMs, const ProbeParts& parts)
+{
     if (host.isEmpty() || port <= 0 || port > 65535)
         return false;
-    QTcpSocket socket;
-    // The question is whether the portal's own server answers, not a proxy.
-    socket.setProxy(QNetworkProxy::NoProxy);
-    socket.connectToHost(host, static_cast<quint16>(port));
-    const bool connected = socket.waitForConnected(timeoutMs);
-    socket.abort();
-    return connected;
+    // One deadline for the lookup and the connects together, so a slow name
+    // server cannot stretch the wait.
+    const qint64 deadline = parts.nowMs() + timeoutMs;
+
+    QList<QHostAddress> addresses;
+    if (QHostAddress literal; literal.setAddress(host)) {
+        addresses.append(literal);
+    } else {
+        std::optional<QList<QHostAddress>> found = parts.lookup(host, timeoutMs);
+        if (!found)
+            return false;
+        addresses = std::move(*found);
+    }
+
+    for (const QHostAddress& address : addresses) {
+        const qint64 left = deadline - parts.nowMs();
+        if (left <= 0)
+            return false;
+        QTcpSocket socket;
+        // The question is whether the portal's own server answers, not a proxy.
+        socket.setProxy(QNetworkProxy::NoProxy);
+        socket.connectToHost(address, static_cast<quint16>(port));
+        const bool connected = socket.waitForConnected(static_cast<int>(left));
+        socket.abort();
+        if (connected)
+            return true;
+    }
+    return false;
 }

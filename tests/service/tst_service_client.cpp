@@ -218,9 +218,16 @@ void TestServiceClient::statusErrors_data()
     QTest::newRow("404") << 404 << QByteArray("Not Found") << QByteArray("<html/>") << "Not Found (404) - '%1'";
     QTest::newRow("reason of the server's own")
         << 503 << QByteArray("Busy Now") << QByteArray() << "Busy Now (503) - '%1'";
+    QTest::newRow("90 KB reason phrase")
+        << 503 << QByteArray(90 * 1024, 'R') << QByteArray()
+        << QString(1000, u'R') + QStringLiteral("… (503) - '%1'");
     QTest::newRow("500 with a fault")
         << 500 << QByteArray("Internal Server Error")
         << PortalSoap::fault(QStringLiteral("soap:Server"), QStringLiteral("x")) << "x";
+    QTest::newRow("500 with an answer that is no fault")
+        << 500 << QByteArray("Internal Server Error")
+        << PortalSoap::response(ServiceNamespace, QStringLiteral("MailList"), QStringLiteral("<MailListResult/>"))
+        << "Internal Server Error (500) - '%1'";
     QTest::newRow("500 with an error page")
         << 500 << QByteArray("Internal Server Error") << QByteArray("<html><body>Runtime Error</body></html>")
         << "Internal Server Error (500) - '%1'";

@@ -3,6 +3,9 @@
 #include <QtTest>
 
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "fakes/error_of.h"
 #include "service/soap_request.h"
@@ -57,9 +60,16 @@ private slots:
     void emptyArrayIsNotAnError();
     void arrayItemsAreAllElementChildren();
     void recordsThatDoNotFit();
+    void unhandledElementAsItArrived_data();
+    void unhandledElementAsItArrived();
     void booleanAndSpecialNumbers();
     void hostileDocuments_data();
     void hostileDocuments();
+    void longServerTextsAreCut_data();
+    void longServerTextsAreCut();
+    void elementAndNameLimits_data();
+    void elementAndNameLimits();
+    void tinyElementsTakeLittleMemory();
 };
 
 void TestSoapMessage::doubleForm_data()
@@ -185,6 +195,11 @@ void TestSoapMessage::malformedAnswers_data()
         << Wrapped(QStringLiteral("SetLives"), QString())
         << "SOAP レスポンスパケットには result エレメントが必要ですが \"<SetLivesResponse "
            "xmlns=\"http://tempuri.org/popup/POPUPSV\"></SetLivesResponse>\" を受信しました";
+    QTest::newRow("indented, result missing")
+        << Envelope(QStringLiteral("\n  <SetLivesResponse xmlns=\"%1\">\n    <A>1</A>\n    <B>2</B>\n  </SetLivesResponse>\n")
+                        .arg(Ns))
+        << "SOAP レスポンスパケットには result エレメントが必要ですが \"<SetLivesResponse "
+           "xmlns=\"http://tempuri.org/popup/POPUPSV\">\n    <A>1</A>\n    <B>2</B>\n  </SetLivesResponse>\" を受信しました";
     QTest::newRow("Int64 result not a number")
         << Wrapped(QStringLiteral("SetLives"), QStringLiteral("<SetLivesResult>ok</SetLivesResult>"))
         << "'ok' は整数値ではありません";
@@ -308,6 +323,32 @@ void TestSoapMessage::recordsThatDoNotFit()
     QCOMPARE(three.missing, QStringList(3, QStringLiteral("TMailHeader|From")));
 }
 
+void TestSoapMessage::unhandledElementAsItArrived_data()
+{
+    // The record's children, between <LoginResult> and <UniqID>.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("packed") << "<Extra>abc</Extra>" << "<Extra>abc</Extra>";
+    QTest::newRow("indented") << "\n    <Extra>abc</Extra>\n    " << "<Extra>abc</Extra>";
+    QTest::newRow("after a comment") << "<!-- c --><Extra>abc</Extra>" << "<Extra>abc</Extra>";
+    QTest::newRow("after character data") << "text<Extra>abc</Extra>" << "<Extra>abc</Extra>";
+    QTest::newRow("after CDATA") << "<![CDATA[<x>]]><Extra/>" << "<Extra/>";
+    QTest::newRow("prefixed, attribute holding >")
+        << "\n<p:Extra xmlns:p=\"urn:p\" a='>'>\n</p:Extra>" << "<p:Extra xmlns:p=\"urn:p\" a='>'>\n</p:Extra>";
+}
+
+void TestSoapMessage::unhandledElementAsItArrived()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, shown);
+    Recorded rec;
+    SoapResponse(Wrapped(QStringLiteral("Login"),
+                         QStringLiteral("\n  <LoginResult>%1<UniqID>5</UniqID><Name/><Email/><Contact/><Info/></LoginResult>\n")
+                             .arg(before)))
+        .userInfoResult(rec.events());
+    QCOMPARE(rec.unhandled, QStringList{QStringLiteral("TUserInfo|") + shown});
+}
+
 void TestSoapMessage::booleanAndSpecialNumbers()
 {
     Recorded rec;
@@ -355,6 +396,107 @@ void TestSoapMessage::hostileDocuments()
 {
     QFETCH(QByteArray, body);
     QCOMPARE(ErrorOf([&] { SoapResponse(body).int64Result(); }), QStringLiteral("SOAP 応答が不正"));
+}
+
+void TestSoapMessage::longServerTextsAreCut_data()
+{
+    // What a call reports: its error, or the XML handed to the unhandled-node
+    // event of a login answer.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reported");
+    const QString x1500(1500, u'x');
+    const QString x1000(1000, u'x');
+    const QString cut = x1000 + QStringLiteral("…");
+    QTest::newRow("fault string")
+        << Envelope(QStringLiteral("<soap:Fault><faultcode>c</faultcode><faultstring>%1</faultstring></soap:Fault>").arg(x1500))
+        << cut;
+    QTest::newRow("fault code standing in for the string")
+        << Envelope(QStringLiteral("<soap:Fault><faultcode>%1</faultcode></soap:Fault>").arg(x1500)) << cut;
+    const QString wrapper = QStringLiteral("<SetLivesResponse xmlns=\"%1\"><A>%2</A><B/></SetLivesResponse>").arg(Ns, x1500);
+    QTest::newRow("wrapper without a result")
+        << Envelope(wrapper)
+        << QStringLiteral("SOAP レスポンスパケットには result エレメントが必要ですが \"") + wrapper.left(1000)
+               + QStringLiteral("…\" を受信しました");
+    QTest::newRow("result that is no number")
+        << Wrapped(QStringLiteral("SetLives"), QStringLiteral("<R>%1</R>").arg(x1500))
+        << QStringLiteral("'") + cut + QStringLiteral("' は整数値ではありません");
+    QTest::newRow("root of another namespace and name")
+        << QStringLiteral("<%1 xmlns=\"urn:%1\"/>").arg(x1500).toUtf8()
+        << QStringLiteral("DocumentElement http://schemas.xmlsoap.org/soap/envelope/:Envelope がくるべきところに ")
+               + QStringLiteral("urn:") + QString(996, u'x') + QStringLiteral("…:") + cut + QStringLiteral(" を見つけました");
+    const QString extra = QStringLiteral("<Extra>%1</Extra>").arg(x1500);
+    QTest::newRow("unhandled element")
+        << Wrapped(QStringLiteral("Login"),
+                   QStringLiteral("<R><UniqID>1</UniqID><Name/><Email/><Contact/><Info/>%1</R>").arg(extra))
+        << extra.left(1000) + QStringLiteral("…");
+    // What fits is shown whole.
+    QTest::newRow("short fault string")
+        << Envelope(QStringLiteral("<soap:Fault><faultstring>%1</faultstring></soap:Fault>").arg(x1000)) << x1000;
+}
+
+void TestSoapMessage::longServerTextsAreCut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reported);
+    Recorded rec;
+    const QString error = ErrorOf([&] {
+        const SoapResponse response(body);
+        if (response.hasResult())
+            response.userInfoResult(rec.events());
+        response.int64Result();
+    });
+    QCOMPARE(rec.unhandled.isEmpty() ? error : rec.unhandled.join(u'\n').section(u'|', 1), reported);
+}
+
+void TestSoapMessage::elementAndNameLimits_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qsizetype>("maxElements");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray tiny = "<r>" + QByteArray("<a/>").repeated(999) + "</r>"; // 1 000 elements
+    QTest::newRow("at the element limit") << tiny << qsizetype(1000) << true;
+    QTest::newRow("one element over") << tiny << qsizetype(999) << false;
+    // The names count however few elements there are.
+    auto named = [](qsizetype names) {
+        QByteArray doc = "<r>";
+        for (qsizetype i = 1; i < names; ++i)
+            doc += "<n" + QByteArray::number(i) + "/>";
+        return doc + "</r>";
+    };
+    QTest::newRow("at the name limit") << named(SoapDocument::MaxNames) << SoapDocument::MaxElements << true;
+    QTest::newRow("one name over") << named(SoapDocument::MaxNames + 1) << SoapDocument::MaxElements << false;
+}
+
+void TestSoapMessage::elementAndNameLimits()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(qsizetype, maxElements);
+    QFETCH(bool, accepted);
+    QCOMPARE(ErrorOf([&] { SoapDocument(body, maxElements); }),
+             accepted ? QStringLiteral("<no error>") : QStringLiteral("SOAP 応答が不正"));
+}
+
+void TestSoapMessage::tinyElementsTakeLittleMemory()
+{
+#ifdef __GLIBC__
+    // Just under a power of two, so the element table has no room to spare.
+    const QByteArray body = Wrapped(QStringLiteral("MailList"),
+                                    QStringLiteral("<MailListResult>%1</MailListResult>")
+                                        .arg(QStringLiteral("<a/>").repeated(130'000)));
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<qint64>(info.uordblks + info.hblkhd);
+    };
+    const qint64 before = inUse();
+    const SoapResponse response(body);
+    const qint64 held = inUse() - before;
+    QVERIFY(response.hasResult());
+    // Some 130 bytes an element would be over thirty times the answer.
+    QVERIFY2(held < 8 * body.size(), qPrintable(QStringLiteral("%1 bytes held for an answer of %2")
+                                                    .arg(held).arg(body.size())));
+#else
+    QSKIP("needs glibc's heap figures");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSoapMessage)
