@@ -4,6 +4,7 @@
 
 #include "app/app_texts.h"
 #include "app/main.h"
+#include "core/display_text.h"
 #include "core/korvel_error.h"
 #include "core/password_codec.h"
 #include "platform/dialogs.h"
@@ -96,7 +97,7 @@ void TMainForm::FormHide()
             return;
         }
         if (UserInfo.UniqID < 0) {
-            box(LoginTitle, LoginRefused.arg(QString::number(UserInfo.UniqID), UserInfo.Info));
+            box(LoginTitle, LoginRefused.arg(QString::number(UserInfo.UniqID), CutForDisplay(UserInfo.Info)));
             ShowStatusBalloon();
             return;
         }

@@ -15,6 +15,7 @@
 
 #include "app/app_texts.h"
 #include "app/main.h"
+#include "core/display_text.h"
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
 #include "platform/beeper.h"
@@ -181,10 +182,10 @@ void TMainForm::SpeedButton1Click()
     }
     if (tried.UniqID < 0) {
         desktop_.beeper->play(TPresetSound::psError);
-        dialogs.messageBox(this, AuthErrorTitle, AuthError.arg(QString::number(tried.UniqID), tried.Info), MsgIcon::Error);
+        dialogs.messageBox(this, AuthErrorTitle, AuthError.arg(QString::number(tried.UniqID), CutForDisplay(tried.Info)), MsgIcon::Error);
     } else {
         desktop_.beeper->play(TPresetSound::psWelcome);
-        dialogs.messageBox(this, AuthOkTitle, AuthOk.arg(tried.Name, tried.Info), MsgIcon::Information);
+        dialogs.messageBox(this, AuthOkTitle, AuthOk.arg(CutForDisplay(tried.Name), CutForDisplay(tried.Info)), MsgIcon::Information);
     }
 }
 

@@ -23,6 +23,7 @@ private slots:
     void saveAndLoginDropsWhatNoLongerApplies();
     void loginTest_data();
     void loginTest();
+    void loginTestCutsPortalTexts();
     void versionBox();
     void everyCaptionFits();
 };
@@ -213,6 +214,24 @@ void TestSettingsWindow::everyCaptionFits()
         const QRect inParent = button->geometry();
         QVERIFY2(button->parentWidget()->rect().contains(inParent), qPrintable(button->text()));
     }
+}
+
+void TestSettingsWindow::loginTestCutsPortalTexts()
+{
+    // A portal that sends a name of megabytes must not freeze the box.
+    const QString hugeName(2'000'000, QLatin1Char('N'));
+    const QString hugeInfo(5'000, QLatin1Char('i'));
+    FakeAgent agent;
+    agent.portal.editScenario([&](PortalScenario& s) {
+        s.users[0].displayName = hugeName;
+        s.users[0].info = hugeInfo;
+    });
+    agent.start(agent.settingsFor("yamada", "korvel", false));
+    agent.form->Controls.SpeedButton1->click();
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
+    QCOMPARE(agent.fake.dialogs.boxes[0].text,
+             QString(1000, QLatin1Char('N')) + QStringLiteral("…さん。\n") + QString(1000, QLatin1Char('i'))
+                 + QStringLiteral("…"));
 }
 
 QTEST_MAIN(TestSettingsWindow)
