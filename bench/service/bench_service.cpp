@@ -60,12 +60,13 @@ qint64 HeapInUse()
 
 void TinyElements()
 {
-    std::printf("\n%10s %11s %14s %10s %10s  %s\n", "elements", "answer KiB", "read us/elem", "held MiB",
-                "held/size", "outcome");
+    std::printf("\n%10s %11s %14s %10s %10s  %s\n", "elements", "answer KiB", "read us/elem", "held MiB", "held/size",
+                "outcome");
     for (qsizetype n : {100'000, 999'000, 7'800'000}) {
-        const QByteArray answer = PortalSoap::response(
-            ServiceNamespace, QStringLiteral("MailList"),
-            QStringLiteral("<MailListResult>") + QStringLiteral("<a/>").repeated(n) + QStringLiteral("</MailListResult>"));
+        const QByteArray answer = PortalSoap::response(ServiceNamespace, QStringLiteral("MailList"),
+                                                       QStringLiteral("<MailListResult>")
+                                                           + QStringLiteral("<a/>").repeated(n)
+                                                           + QStringLiteral("</MailListResult>"));
         const qint64 before = HeapInUse();
         qint64 held = 0;
         QString outcome;
@@ -80,9 +81,8 @@ void TinyElements()
         }
         const double us = t.nsecsElapsed() / 1000.0;
         std::printf("%10lld %11lld %14.3f %10.1f %10.2f  %s\n", static_cast<long long>(n),
-                    static_cast<long long>(answer.size() / 1024), us / static_cast<double>(n),
-                    held / 1048576.0, static_cast<double>(held) / static_cast<double>(answer.size()),
-                    qPrintable(outcome));
+                    static_cast<long long>(answer.size() / 1024), us / static_cast<double>(n), held / 1048576.0,
+                    static_cast<double>(held) / static_cast<double>(answer.size()), qPrintable(outcome));
         std::fflush(stdout);
     }
 }
@@ -102,8 +102,8 @@ int main(int argc, char* argv[])
             mails.append(TMailHeader{QStringLiteral("mail-%1").arg(i), 45000.0 + i / 1440.0,
                                      QStringLiteral("差出人 %1").arg(i % 97),
                                      QStringLiteral("件名 <%1> & お知らせ").arg(i)});
-            schedules.append(TSchedule{0, 45000.0 + i / 24.0, 45000.5 + i / 24.0, 2,
-                                       QStringLiteral("予定 %1").arg(i), QStringLiteral("備考")});
+            schedules.append(TSchedule{0, 45000.0 + i / 24.0, 45000.5 + i / 24.0, 2, QStringLiteral("予定 %1").arg(i),
+                                       QStringLiteral("備考")});
         }
         const int runs = n >= 100'000 ? 3 : 7;
 
@@ -113,9 +113,8 @@ int main(int argc, char* argv[])
                                           PortalSoap::mailHeaders(mails, QStringLiteral("MailListResult")));
         });
         qsizetype readCount = 0;
-        const double read = Best(runs, [&] {
-            readCount = SoapResponse(answer).mailHeaderArray(RecordEvents{}).size();
-        });
+        const double read = Best(runs,
+                                 [&] { readCount = SoapResponse(answer).mailHeaderArray(RecordEvents{}).size(); });
         qsizetype requestBytes = 0;
         const double request = Best(runs, [&] {
             SoapRequestWriter w(ServiceNamespace, QStringLiteral("AppointmentReg"));

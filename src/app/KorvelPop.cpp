@@ -3,6 +3,7 @@
 
 #include "app/app_texts.h"
 #include "app/main.h"
+#include "core/password_codec.h"
 #include "platform/beeper.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
@@ -10,7 +11,6 @@
 #include "platform/session_end.h"
 #include "platform/single_instance.h"
 #include "platform/system_info.h"
-#include "core/password_codec.h"
 #include "settings/settings_location.h"
 
 int main(int argc, char* argv[])
@@ -42,8 +42,7 @@ int main(int argc, char* argv[])
         if (taken == SingleInstanceLock::Result::HeldByAnother)
             return 0;
         if (taken == SingleInstanceLock::Result::Unavailable) {
-            qCritical("KorvelPop: not started: no lock file of its own could be used (%s)",
-                      qPrintable(lock->path()));
+            qCritical("KorvelPop: not started: no lock file of its own could be used (%s)", qPrintable(lock->path()));
             return 1;
         }
     }

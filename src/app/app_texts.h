@@ -19,8 +19,8 @@ inline const QString AutoCheckMode = QStringLiteral("自動ﾁｪｯｸﾓｰﾄ
 inline const QString ManualCheckMode = QStringLiteral("手動ﾁｪｯｸﾓｰﾄﾞ");
 inline const QString Present = QStringLiteral("在席中");
 inline const QString Away = QStringLiteral("不在中");
-inline const QString WarnNotLoggedIn =
-    QStringLiteral("ログインされていません\n設定画面でKorvelサーバへの接続を確認してください");
+inline const QString WarnNotLoggedIn = QStringLiteral(
+    "ログインされていません\n設定画面でKorvelサーバへの接続を確認してください");
 inline const QString LoginTitle = QStringLiteral("ログイン");
 inline const QString LoginRefused = QStringLiteral("ログインに失敗しました。(%1)\n%2");
 inline const QString LoginFailed = QStringLiteral("ログインに失敗しました。\n%1");

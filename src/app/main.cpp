@@ -7,19 +7,19 @@
 
 #include "app/app_texts.h"
 #include "core/korvel_error.h"
+#include "core/profile_file.h"
 #include "platform/pause.h"
+#include "platform/session_end.h"
 #include "platform/system_info.h"
 #include "platform/version_data.h"
-#include "core/profile_file.h"
-#include "platform/session_end.h"
 
-TMainForm::TMainForm(const Desktop& desktop, QWidget* parent)
-    // A tool window: the agent never has a task-bar button of its own, and the
-    // settings window has no title-bar buttons.
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Cipher(desktop.keyPhrase, *desktop.codePage),
-      desktop_(desktop),
-      settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage))
+// A tool window: the agent never has a task-bar button of its own, and the
+// settings window has no title-bar buttons.
+TMainForm::TMainForm(const Desktop& desktop, QWidget* parent) :
+    QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    Cipher(desktop.keyPhrase, *desktop.codePage),
+    desktop_(desktop),
+    settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage))
 {
     CreateSettingsControls();
     CreateTimers();
@@ -81,7 +81,7 @@ void TMainForm::FormCreate()
         // Besides the Windows account of that name, the system's own
         // administrator may register the web server's credentials.
         Controls.AuthUserBtn->setVisible(user->toUpper() == AppTexts::AdministratorName
-                                || desktop_.system->userIsAdministrator());
+                                         || desktop_.system->userIsAdministrator());
     }
     ConfigureServiceClient();
     // An error nobody caught during the start-up login is shown like any other;

@@ -47,7 +47,7 @@ void TMainForm::ShowStatusBalloon()
     QString text = NotLoggedIn;
     if (IsLoggedIn()) {
         text = (Timer1->isActive() ? AutoCheckMode : ManualCheckMode) + QLatin1Char('\n')
-               + (IsPresent() ? Present : Away);
+            + (IsPresent() ? Present : Away);
     }
     HideBalloon();
     ShowBalloon(windowTitle(), text, IconInformation, 10);

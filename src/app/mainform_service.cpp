@@ -38,9 +38,9 @@ bool TMainForm::PrepareConnection(bool showMsg)
     const PortalUrlCheck check = CheckPortalUrl(Controls.portalUrl());
     bool reachable = false;
     if (check.error != PortalUrlError::None) {
-        const QString& text = check.error == PortalUrlError::Missing       ? ServiceTexts::UrlError1
-                            : check.error == PortalUrlError::WrongScheme ? ServiceTexts::UrlError2
-                                                                         : ServiceTexts::UrlError3;
+        const QString& text = check.error == PortalUrlError::Missing ? ServiceTexts::UrlError1
+            : check.error == PortalUrlError::WrongScheme             ? ServiceTexts::UrlError2
+                                                                     : ServiceTexts::UrlError3;
         desktop_.dialogs->messageBox(this, ServiceTexts::UrlErrorTitle, text, MsgIcon::Error);
         setWindowState(windowState() & ~Qt::WindowMinimized);
         show();

@@ -34,7 +34,10 @@ namespace {
 // Calls the handler when the watched field loses the focus.
 class FocusOutFilter : public QObject {
 public:
-    FocusOutFilter(QObject* parent, std::function<void()> onExit) : QObject(parent), onExit_(std::move(onExit)) {}
+    FocusOutFilter(QObject* parent, std::function<void()> onExit) :
+        QObject(parent),
+        onExit_(std::move(onExit))
+    {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::FocusOut)
@@ -182,19 +185,21 @@ void TMainForm::SpeedButton1Click()
     }
     if (tried.UniqID < 0) {
         desktop_.beeper->play(TPresetSound::psError);
-        dialogs.messageBox(this, AuthErrorTitle, AuthError.arg(QString::number(tried.UniqID), CutForDisplay(tried.Info)), MsgIcon::Error);
+        dialogs.messageBox(this, AuthErrorTitle,
+                           AuthError.arg(QString::number(tried.UniqID), CutForDisplay(tried.Info)), MsgIcon::Error);
     } else {
         desktop_.beeper->play(TPresetSound::psWelcome);
-        dialogs.messageBox(this, AuthOkTitle, AuthOk.arg(CutForDisplay(tried.Name), CutForDisplay(tried.Info)), MsgIcon::Information);
+        dialogs.messageBox(this, AuthOkTitle, AuthOk.arg(CutForDisplay(tried.Name), CutForDisplay(tried.Info)),
+                           MsgIcon::Information);
     }
 }
 
 QString TMainForm::VersionBoxText()
 {
     return GetVersionValue(QStringLiteral("FileDescription")) + QLatin1Char(' ')
-           + GetVersionValue(QStringLiteral("FileVersion")) + QStringLiteral("\n\n\t  CopyRight ")
-           + GetVersionValue(QStringLiteral("LegalCopyright")) + QStringLiteral("\n\t")
-           + QString(12, QLatin1Char(' ')) + GetVersionValue(QStringLiteral("SpecialBuild"));
+        + GetVersionValue(QStringLiteral("FileVersion")) + QStringLiteral("\n\n\t  CopyRight ")
+        + GetVersionValue(QStringLiteral("LegalCopyright")) + QStringLiteral("\n\t") + QString(12, QLatin1Char(' '))
+        + GetVersionValue(QStringLiteral("SpecialBuild"));
 }
 
 void TMainForm::VER1Click()

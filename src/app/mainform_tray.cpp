@@ -14,8 +14,7 @@ void TMainForm::CreateTrayIcon()
     Tray.create(this, desktop_.tray, codePage);
 
     connect(Tray.CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
-    connect(Tray.CoolTrayIcon1, &TrayIcon::balloonHintClick, this,
-            guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
+    connect(Tray.CoolTrayIcon1, &TrayIcon::balloonHintClick, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
     // Opening the menu counts as a click on the balloon.
     connect(Tray.CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
     connect(Tray.END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));

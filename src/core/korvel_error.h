@@ -11,7 +11,10 @@ class QWidget;
 // RunGuarded at the edge of an event handler.
 class KorvelError : public std::exception {
 public:
-    explicit KorvelError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    explicit KorvelError(QString message) :
+        message_(std::move(message)),
+        utf8_(message_.toUtf8())
+    {}
     const QString& message() const noexcept { return message_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 

@@ -83,6 +83,5 @@ QString DecryptSetting(const QString& stored, const QString& keyPhrase, const Co
 
 QString Md5Hex(const QString& text, const CodePage& codePage)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(codePage.fromUnicode(text), QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(codePage.fromUnicode(text), QCryptographicHash::Md5).toHex());
 }

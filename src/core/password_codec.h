@@ -22,8 +22,10 @@ QString DecryptSetting(const QString& stored, const QString& keyPhrase, const Co
 // system's code page: what every reader and writer of a stored password uses.
 class SettingCipher {
 public:
-    SettingCipher(QString keyPhrase, const CodePage& codePage)
-        : keyPhrase_(std::move(keyPhrase)), codePage_(&codePage) {}
+    SettingCipher(QString keyPhrase, const CodePage& codePage) :
+        keyPhrase_(std::move(keyPhrase)),
+        codePage_(&codePage)
+    {}
     QString encrypt(const QString& plain) const { return EncryptSetting(plain, keyPhrase_, *codePage_); }
     QString decrypt(const QString& stored) const { return DecryptSetting(stored, keyPhrase_, *codePage_); }
 

@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/core_texts.h"
 #include "core/korvel_error.h"
 #include "platform/code_page.h"
-#include "core/core_texts.h"
 
 namespace {
 
@@ -86,10 +86,11 @@ struct SectionSpan {
 
 class Document {
 public:
-    Document(QByteArray data, const CodePage& codePage)
-        : data_(std::move(data)), lines_(splitLines(data_)), codePage_(codePage)
-    {
-    }
+    Document(QByteArray data, const CodePage& codePage) :
+        data_(std::move(data)),
+        lines_(splitLines(data_)),
+        codePage_(codePage)
+    {}
 
     const QByteArray& data() const { return data_; }
 
@@ -195,10 +196,10 @@ private:
 
 } // namespace
 
-ProfileFile::ProfileFile(QString path, const CodePage& codePage)
-    : path_(std::move(path)), codePage_(codePage)
-{
-}
+ProfileFile::ProfileFile(QString path, const CodePage& codePage) :
+    path_(std::move(path)),
+    codePage_(codePage)
+{}
 
 QByteArray ProfileFile::load() const
 {

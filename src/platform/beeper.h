@@ -3,8 +3,19 @@
 // The tone-pattern presets of the beeper, in the order the alarm's list and the
 // stored preset numbers rely on.
 enum class TPresetSound {
-    psOK, psError, psWelcome, psEmergency, psWrong, psCall, psOfficial, psDaze,
-    psFall, psChord, psWhisle, psHanging, psClimb,
+    psOK,
+    psError,
+    psWelcome,
+    psEmergency,
+    psWrong,
+    psCall,
+    psOfficial,
+    psDaze,
+    psFall,
+    psChord,
+    psWhisle,
+    psHanging,
+    psClimb,
 };
 
 // Plays one preset without holding the caller. Tests record what was asked for.

@@ -7,8 +7,7 @@
 
 namespace {
 
-QByteArray convert(const QByteArray& from, const QByteArray& to, const QByteArray& input,
-                   const QByteArray& replacement)
+QByteArray convert(const QByteArray& from, const QByteArray& to, const QByteArray& input, const QByteArray& replacement)
 {
     iconv_t cd = iconv_open(to.constData(), from.constData());
     if (cd == reinterpret_cast<iconv_t>(-1))
@@ -30,7 +29,8 @@ QByteArray convert(const QByteArray& from, const QByteArray& to, const QByteArra
             // input unit and mark the spot so the rest still converts.
             out.append(replacement);
             size_t step = from.startsWith("UTF-16") ? 2 : 1;
-            if (step > inLeft) step = inLeft;
+            if (step > inLeft)
+                step = inLeft;
             in += step;
             inLeft -= step;
         }
@@ -45,7 +45,8 @@ QByteArray convert(const QByteArray& from, const QByteArray& to, const QByteArra
 
 class IconvCodePage final : public CodePage {
 public:
-    explicit IconvCodePage(QByteArray name) : name_(std::move(name))
+    explicit IconvCodePage(QByteArray name) :
+        name_(std::move(name))
     {
         // Fail early on an unknown name rather than at the first conversion.
         iconv_t cd = iconv_open(name_.constData(), "UTF-8");
@@ -55,12 +56,14 @@ public:
     }
     QByteArray fromUnicode(const QString& text) const override
     {
-        if (isUtf8()) return text.toUtf8();
+        if (isUtf8())
+            return text.toUtf8();
         return convert("UTF-8", name_, text.toUtf8(), "?");
     }
     QString toUnicode(const QByteArray& bytes) const override
     {
-        if (isUtf8()) return QString::fromUtf8(bytes);
+        if (isUtf8())
+            return QString::fromUtf8(bytes);
         return QString::fromUtf8(convert(name_, "UTF-8", bytes, "\xEF\xBF\xBD"));
     }
     QByteArray name() const override { return name_; }

@@ -15,8 +15,8 @@ struct Desktop {
     Beeper* beeper = nullptr;
     const SystemInfo* system = nullptr;
     const CodePage* codePage = nullptr;
-    QString keyPhrase;    // pass phrase of the stored-password encoding, built at start
-    QString settingsPath; // the settings file (see settings/settings_location.h)
+    QString keyPhrase;                  // pass phrase of the stored-password encoding, built at start
+    QString settingsPath;               // the settings file (see settings/settings_location.h)
     class TrayPlatform* tray = nullptr; // tray host, notifications, screen (none: the real desktop's)
     // Further facilities are added here as the subsystems need them.
 };

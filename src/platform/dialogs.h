@@ -14,16 +14,16 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    virtual MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text,
-                                 MsgIcon icon, MsgButtons buttons = MsgButtons::Ok) = 0;
+    virtual MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                                 MsgButtons buttons = MsgButtons::Ok) = 0;
 };
 
 class QtDialogs final : public Dialogs {
 public:
-    MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text,
-                         MsgIcon icon, MsgButtons buttons) override;
+    MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                         MsgButtons buttons) override;
 
     // The box messageBox shows, ready for exec().
-    static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& title, const QString& text,
-                                                MsgIcon icon, MsgButtons buttons);
+    static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                                                MsgButtons buttons);
 };

@@ -11,8 +11,8 @@ namespace {
 constexpr qsizetype BoxTextMax = 4000;
 } // namespace
 
-std::unique_ptr<QMessageBox> QtDialogs::makeBox(QWidget* owner, const QString& title, const QString& text,
-                                             MsgIcon icon, MsgButtons buttons)
+std::unique_ptr<QMessageBox> QtDialogs::makeBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                                                MsgButtons buttons)
 {
     auto made = std::make_unique<QMessageBox>(owner);
     QMessageBox& box = *made;
@@ -46,8 +46,8 @@ std::unique_ptr<QMessageBox> QtDialogs::makeBox(QWidget* owner, const QString& t
     return made;
 }
 
-MsgAnswer QtDialogs::messageBox(QWidget* owner, const QString& title, const QString& text,
-                                MsgIcon icon, MsgButtons buttons)
+MsgAnswer QtDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                                MsgButtons buttons)
 {
     const std::unique_ptr<QMessageBox> box = makeBox(owner, title, text, icon, buttons);
     switch (box->exec()) {

@@ -31,5 +31,4 @@ signals:
 };
 
 // Speaks org.freedesktop.Notifications on the given bus.
-std::unique_ptr<NotificationSender> MakeDBusNotificationSender(const QDBusConnection& bus,
-                                                               const QString& appName);
+std::unique_ptr<NotificationSender> MakeDBusNotificationSender(const QDBusConnection& bus, const QString& appName);

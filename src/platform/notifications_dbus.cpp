@@ -33,8 +33,9 @@ QString iconName(int iconKind)
 class DBusNotificationSender final : public NotificationSender {
     Q_OBJECT
 public:
-    DBusNotificationSender(const QDBusConnection& bus, QString appName)
-        : bus_(bus), appName_(std::move(appName))
+    DBusNotificationSender(const QDBusConnection& bus, QString appName) :
+        bus_(bus),
+        appName_(std::move(appName))
     {
         if (!bus_.isConnected())
             return;
@@ -140,8 +141,8 @@ private:
 
     void closeNotification(uint id)
     {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("CloseNotification"));
+        QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface,
+                                                           QStringLiteral("CloseNotification"));
         call << id;
         bus_.asyncCall(call);
     }
@@ -152,8 +153,8 @@ private:
     {
         if (!capabilitiesKnown_) {
             capabilitiesKnown_ = true;
-            QDBusMessage call =
-                QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities"));
+            QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface,
+                                                               QStringLiteral("GetCapabilities"));
             const QDBusReply<QStringList> caps = bus_.call(call, QDBus::Block, CapabilityTimeoutMs);
             // Unknown: assume markup, since an escaped text in a plain service is
             // merely less pretty, while raw text in a markup service is unsafe.

@@ -25,7 +25,9 @@ void onSignal(int signo)
 
 } // namespace
 
-SessionEndWatcher::SessionEndWatcher(QObject* parent) : QObject(parent) {}
+SessionEndWatcher::SessionEndWatcher(QObject* parent) :
+    QObject(parent)
+{}
 
 SessionEndWatcher::~SessionEndWatcher() = default;
 
@@ -54,10 +56,10 @@ void SessionEndWatcher::start()
         app->installEventFilter(this);
     }
 
-    QDBusConnection::systemBus().connect(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForShutdown"), this,
-        SLOT(onPrepareForShutdown(bool)));
+    QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
+                                         QStringLiteral("/org/freedesktop/login1"),
+                                         QStringLiteral("org.freedesktop.login1.Manager"),
+                                         QStringLiteral("PrepareForShutdown"), this, SLOT(onPrepareForShutdown(bool)));
 }
 
 void SessionEndWatcher::onSignalPipe()

@@ -34,7 +34,9 @@ bool RemoveUntrusted(const QByteArray& file)
 
 } // namespace
 
-SingleInstanceLock::SingleInstanceLock(QString lockFilePath) : path_(std::move(lockFilePath)) {}
+SingleInstanceLock::SingleInstanceLock(QString lockFilePath) :
+    path_(std::move(lockFilePath))
+{}
 
 SingleInstanceLock::~SingleInstanceLock()
 {

@@ -25,8 +25,7 @@ public:
     virtual bool trayAvailable() const = 0;
     // The host's own balloon, used when the desktop has no notification service.
     // iconKind: 0 none, 1 information, 2 warning, 3 error.
-    virtual void showMessage(const QString& title, const QString& text, int iconKind,
-                             int timeoutMs) = 0;
+    virtual void showMessage(const QString& title, const QString& text, int iconKind, int timeoutMs) = 0;
     virtual void hideMessage() = 0;
 
 signals:

@@ -14,11 +14,9 @@ namespace {
 
 class LinuxTrayPlatform final : public TrayPlatform {
 public:
-    LinuxTrayPlatform()
-        : notifications_(MakeDBusNotificationSender(QDBusConnection::sessionBus(),
-                                                    QStringLiteral("KorvelPop")))
-    {
-    }
+    LinuxTrayPlatform() :
+        notifications_(MakeDBusNotificationSender(QDBusConnection::sessionBus(), QStringLiteral("KorvelPop")))
+    {}
 
     std::unique_ptr<TrayHost> createHost() override { return MakeQtTrayHost(); }
     NotificationSender* notifications() override { return notifications_.get(); }

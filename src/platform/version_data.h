@@ -6,7 +6,10 @@
 // The program's version resource: translation entries (language, code page) and
 // string blocks named by them, as a Windows executable carries them.
 struct VersionData {
-    struct Translation { quint16 language; quint16 codePage; };
+    struct Translation {
+        quint16 language;
+        quint16 codePage;
+    };
     QList<Translation> translations;
     QMap<QString, QMap<QString, QString>> blocks; // "041103A4" -> entry -> value
 };

@@ -54,7 +54,8 @@ struct CurlTransport::Impl {
     }
 };
 
-CurlTransport::CurlTransport() : d(std::make_unique<Impl>())
+CurlTransport::CurlTransport() :
+    d(std::make_unique<Impl>())
 {
     GlobalInitOnce();
     d->handle = curl_easy_init();
@@ -143,7 +144,7 @@ HttpAnswer CurlTransport::post(const QString& url, const QString& soapAction, co
         if (d->tooLarge || result == CURLE_FILESIZE_EXCEEDED)
             throw fail(ServiceTexts::ResponseTooLarge.arg(maxResponseBytes));
         const QString description = d->errorBuffer[0] ? QString::fromUtf8(d->errorBuffer)
-                                                       : QString::fromUtf8(curl_easy_strerror(result));
+                                                      : QString::fromUtf8(curl_easy_strerror(result));
         throw fail(description);
     }
 

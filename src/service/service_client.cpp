@@ -6,7 +6,10 @@
 namespace {
 class ServiceProxy final : public POPUPSoap {
 public:
-    ServiceProxy(ServiceClient& client, QString url) : client_(client), url_(std::move(url)) {}
+    ServiceProxy(ServiceClient& client, QString url) :
+        client_(client),
+        url_(std::move(url))
+    {}
 
     TUserInfo Login(const QString& UserName, const QString& Password) override
     {
@@ -93,12 +96,14 @@ private:
 };
 } // namespace
 
-ServiceClient::ServiceClient(QObject* parent) : ServiceClient(std::make_unique<CurlTransport>(), parent) {}
+ServiceClient::ServiceClient(QObject* parent) :
+    ServiceClient(std::make_unique<CurlTransport>(), parent)
+{}
 
-ServiceClient::ServiceClient(std::unique_ptr<SoapTransport> transport, QObject* parent)
-    : QObject(parent), transport_(std::move(transport))
-{
-}
+ServiceClient::ServiceClient(std::unique_ptr<SoapTransport> transport, QObject* parent) :
+    QObject(parent),
+    transport_(std::move(transport))
+{}
 
 ServiceClient::~ServiceClient() = default;
 

@@ -24,8 +24,8 @@ public:
     SoapTransport& HTTPWebNode() { return *transport_; }
 
     QString serviceNamespace = ServiceNamespace;
-    RecordEvents events;                   // OnUnhandledNode, OnMemberDataNotReceived
-    int probeTimeoutMs = ProbeTimeoutMs;   // the reachability check
+    RecordEvents events;                 // OnUnhandledNode, OnMemberDataNotReceived
+    int probeTimeoutMs = ProbeTimeoutMs; // the reachability check
 
     // One call: posts the request to url and reads the answer. A status 500
     // fails with its fault when it carries one, else with its status: never

@@ -10,23 +10,24 @@ inline const QString& ExampleUrl = CoreTexts::ExampleUrl;
 inline const QString UrlErrorTitle = QStringLiteral("URLエラー");
 inline const QString UrlError1 = QStringLiteral(
     "KorvelのURLが入力されていません。\nURLがわからない場合は管理者に問い合わせてください。");
-inline const QString UrlError2 = QStringLiteral(
-    "KorvelのURLは\"http://\"で開始するようにしてください。\nURLがわからない場合は管理者に問い合わせてください。\n例）")
+inline const QString UrlError2 =
+    QStringLiteral("KorvelのURLは\"http://"
+                   "\"で開始するようにしてください。\nURLがわからない場合は管理者に問い合わせてください。\n例）")
     + ExampleUrl;
-inline const QString UrlError3 = QStringLiteral(
-    "KorvelのURLにはスクリプトやパラメタは指定できません。\nURLがわからない場合は管理者に問い合わせてください。\n例）")
+inline const QString UrlError3 = QStringLiteral("KorvelのURLにはスクリプトやパラメタは指定できません。\nURLがわからない"
+                                                "場合は管理者に問い合わせてください。\n例）")
     + ExampleUrl;
 inline const QString Unreachable = QStringLiteral("サーバに接続できません");
 
 // Errors of a call. %1.. are filled in by the client.
 inline const QString TransportFailure = QStringLiteral("%1 - URL:%2 - SOAPAction:%3");
 inline const QString HttpStatusFailure = QStringLiteral("%1 (%2) - '%3'");
-inline const QString WrongDocumentElement =
-    QStringLiteral("DocumentElement %1:%2 がくるべきところに %3:%4 を見つけました");
+inline const QString WrongDocumentElement = QStringLiteral(
+    "DocumentElement %1:%2 がくるべきところに %3:%4 を見つけました");
 inline const QString EmptyEnvelope = QStringLiteral("不正な SOAP 要求");
 inline const QString BadResponse = QStringLiteral("SOAP 応答が不正");
-inline const QString MissingResult =
-    QStringLiteral("SOAP レスポンスパケットには result エレメントが必要ですが \"%1\" を受信しました");
+inline const QString MissingResult = QStringLiteral(
+    "SOAP レスポンスパケットには result エレメントが必要ですが \"%1\" を受信しました");
 inline const QString InvalidInteger = QStringLiteral("'%1' は整数値ではありません");
 inline const QString InvalidDouble = QStringLiteral("'%1' は浮動小数点値ではありません");
 inline const QString InvalidBoolean = QStringLiteral("'%1' はブール値ではありません");

@@ -2,8 +2,8 @@
 
 #include "service/soap_value.h"
 
-SoapRequestWriter::SoapRequestWriter(const QString& serviceNamespace, const QString& operation)
-    : operation_(operation)
+SoapRequestWriter::SoapRequestWriter(const QString& serviceNamespace, const QString& operation) :
+    operation_(operation)
 {
     // The declaration names no encoding: the HTTP header announces UTF-8.
     out_ = QStringLiteral("<?xml version=\"1.0\"?>"

@@ -23,8 +23,12 @@ namespace {
 // the order of the record; whatever is left over is reported afterwards.
 class RecordReader {
 public:
-    RecordReader(const SoapDocument& doc, int element, const QString& typeName, const RecordEvents& events)
-        : doc_(doc), element_(element), typeName_(typeName), events_(events) {}
+    RecordReader(const SoapDocument& doc, int element, const QString& typeName, const RecordEvents& events) :
+        doc_(doc),
+        element_(element),
+        typeName_(typeName),
+        events_(events)
+    {}
 
     void text(QStringView name, QString& out)
     {
@@ -168,7 +172,8 @@ int SoapDocument::Children::size() const
     return n;
 }
 
-SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements) : body_(body)
+SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements) :
+    body_(body)
 {
     // Offsets are kept in 32 bits; no answer the transport accepts comes near.
     if (body_.size() >= std::numeric_limits<qint32>::max())
@@ -187,9 +192,7 @@ SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements) : body
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         switch (token) {
-        case QXmlStreamReader::StartDocument:
-            declaredEncoding_ = xml.documentEncoding().toString();
-            break;
+        case QXmlStreamReader::StartDocument: declaredEncoding_ = xml.documentEncoding().toString(); break;
         case QXmlStreamReader::StartElement: {
             if (open.size() >= MaxDepth || static_cast<qsizetype>(nodes_.size()) >= maxElements)
                 BadResponse();
@@ -237,10 +240,8 @@ SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements) : body
         // outright also refuses every entity-expansion trick.
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
-        case QXmlStreamReader::Invalid:
-            BadResponse();
-        default:
-            break;
+        case QXmlStreamReader::Invalid: BadResponse();
+        default: break;
         }
     }
     if (xml.hasError() || nodes_.empty())
@@ -280,7 +281,8 @@ QStringView SoapDocument::xmlOf(int element) const
     return QStringView(source_).sliced(begin, node.xmlEnd - begin);
 }
 
-SoapResponse::SoapResponse(const QByteArray& body) : doc_(body)
+SoapResponse::SoapResponse(const QByteArray& body) :
+    doc_(body)
 {
     static const QString envelopeName = QStringLiteral("Envelope");
     const int envelope = SoapDocument::Root;

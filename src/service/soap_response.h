@@ -42,7 +42,10 @@ public:
 
         private:
             friend class Children;
-            Iterator(const SoapDocument* doc, int at) : doc_(doc), at_(at) {}
+            Iterator(const SoapDocument* doc, int at) :
+                doc_(doc),
+                at_(at)
+            {}
             const SoapDocument* doc_;
             int at_;
         };
@@ -54,7 +57,11 @@ public:
 
     private:
         friend class SoapDocument;
-        Children(const SoapDocument* doc, int first, int end) : doc_(doc), first_(first), end_(end) {}
+        Children(const SoapDocument* doc, int first, int end) :
+            doc_(doc),
+            first_(first),
+            end_(end)
+        {}
         const SoapDocument* doc_;
         int first_;
         int end_;
@@ -104,9 +111,12 @@ private:
 // travels along for whoever wants it.
 class SoapFaultError : public KorvelError {
 public:
-    SoapFaultError(const QString& faultString, QString code, QString actor, QString detail)
-        : KorvelError(faultString), faultCode(std::move(code)), faultActor(std::move(actor)),
-          detail(std::move(detail)) {}
+    SoapFaultError(const QString& faultString, QString code, QString actor, QString detail) :
+        KorvelError(faultString),
+        faultCode(std::move(code)),
+        faultActor(std::move(actor)),
+        detail(std::move(detail))
+    {}
     QString faultCode;
     QString faultActor;
     QString detail;
@@ -136,8 +146,7 @@ public:
 
 private:
     int requireResult() const;
-    template <class Record, class ReadFn>
-    QList<Record> readArray(const RecordEvents& events, ReadFn read) const;
+    template <class Record, class ReadFn> QList<Record> readArray(const RecordEvents& events, ReadFn read) const;
 
     SoapDocument doc_;
     int wrapper_ = -1;

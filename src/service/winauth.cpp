@@ -25,9 +25,9 @@ QLineEdit* PlainAsciiEdit(QWidget* parent, const QString& name)
 }
 } // namespace
 
-TWinAuthFrm::TWinAuthFrm(QWidget* owner, WinAuthStore store)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      store_(store)
+TWinAuthFrm::TWinAuthFrm(QWidget* owner, WinAuthStore store) :
+    QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    store_(store)
 {
     setObjectName(QStringLiteral("WinAuthFrm"));
     setWindowTitle(ServiceTexts::WinAuthCaption);

@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-FileNameEdit::FileNameEdit(QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this))
+FileNameEdit::FileNameEdit(QWidget* parent) :
+    QWidget(parent),
+    edit_(new QLineEdit(this)),
+    button_(new QToolButton(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -20,9 +22,15 @@ FileNameEdit::FileNameEdit(QWidget* parent)
     connect(button_, &QToolButton::clicked, this, &FileNameEdit::browse);
 }
 
-QString FileNameEdit::fileName() const { return edit_->text(); }
+QString FileNameEdit::fileName() const
+{
+    return edit_->text();
+}
 
-void FileNameEdit::setFileName(const QString& name) { edit_->setText(name); }
+void FileNameEdit::setFileName(const QString& name)
+{
+    edit_->setText(name);
+}
 
 void FileNameEdit::browse()
 {

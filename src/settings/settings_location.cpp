@@ -26,9 +26,8 @@ QString SettingsPathForThisProgram()
 {
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString path = ChooseSettingsPath(
-        QCoreApplication::applicationFilePath(), configHome, [](const QString& folder) {
-            return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-        });
+        QCoreApplication::applicationFilePath(), configHome,
+        [](const QString& folder) { return ::access(QFile::encodeName(folder).constData(), W_OK) == 0; });
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir(folder).exists()) {
         QDir().mkpath(folder);

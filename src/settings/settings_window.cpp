@@ -22,8 +22,7 @@
 
 namespace {
 
-template <typename W>
-W* place(W* widget, int x, int y, int w = -1, int h = -1)
+template <typename W> W* place(W* widget, int x, int y, int w = -1, int h = -1)
 {
     if (w < 0) {
         widget->adjustSize();
@@ -31,8 +30,9 @@ W* place(W* widget, int x, int y, int w = -1, int h = -1)
     } else {
         // A caption drawn wider than the original font would be cut: let a
         // check box or radio button grow to the right, within its parent.
-        if constexpr (std::is_base_of_v<QAbstractButton, W> && !std::is_base_of_v<QToolButton, W>
-                      && !std::is_base_of_v<QPushButton, W>) {
+        if constexpr (std::is_base_of_v<
+                          QAbstractButton,
+                          W> && !std::is_base_of_v<QToolButton, W> && !std::is_base_of_v<QPushButton, W>) {
             if (QWidget* parent = widget->parentWidget())
                 w = std::clamp(widget->sizeHint().width(), w, std::max(w, parent->width() - x - 2));
         }
@@ -63,9 +63,8 @@ static QFont SettingsWindowFont()
     // the same metrics (so the captions fit the same boxes), else the desktop's
     // Japanese sans serif, at the same pixel size.
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Sans Serif")});
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Sans Serif")});
     font.setPixelSize(12);
     return font;
 }
@@ -191,20 +190,71 @@ void SettingsControls::create(QWidget* window)
         field->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
-QString SettingsControls::portalUrl() const { return URLEdit->text(); }
-QString SettingsControls::userName() const { return UsrEdit->text(); }
-QString SettingsControls::password() const { return PwdEdit->text(); }
-bool SettingsControls::autoLogin() const { return AutoLogin->isChecked(); }
-bool SettingsControls::autoCheck() const { return TimerEnabler->isChecked(); }
-int SettingsControls::pollingMinutes() const { return TimerSpin->value(); }
-bool SettingsControls::checkPop3() const { return Pop3Checker->isChecked(); }
-bool SettingsControls::alarmEnabled() const { return SoundEnabler->isChecked(); }
-bool SettingsControls::patternAlarm() const { return PatternSound->isChecked(); }
-int SettingsControls::beepIndex() const { return BeepList->currentIndex(); }
-QString SettingsControls::alarmSoundFile() const { return SoundFileName->fileName(); }
-int SettingsControls::alarmSeconds() const { return SoundTimerSpin->value(); }
-bool SettingsControls::scheduleNotices() const { return SchedChk->isChecked(); }
-QString SettingsControls::scheduleLeadHours() const { return HourEdit->text(); }
-QString SettingsControls::scheduleLeadMinutes() const { return MinuteEdit->text(); }
-bool SettingsControls::idleCheck() const { return IdleCheck->isChecked(); }
-int SettingsControls::idleMinutes() const { return IdleMinute->value(); }
+QString SettingsControls::portalUrl() const
+{
+    return URLEdit->text();
+}
+QString SettingsControls::userName() const
+{
+    return UsrEdit->text();
+}
+QString SettingsControls::password() const
+{
+    return PwdEdit->text();
+}
+bool SettingsControls::autoLogin() const
+{
+    return AutoLogin->isChecked();
+}
+bool SettingsControls::autoCheck() const
+{
+    return TimerEnabler->isChecked();
+}
+int SettingsControls::pollingMinutes() const
+{
+    return TimerSpin->value();
+}
+bool SettingsControls::checkPop3() const
+{
+    return Pop3Checker->isChecked();
+}
+bool SettingsControls::alarmEnabled() const
+{
+    return SoundEnabler->isChecked();
+}
+bool SettingsControls::patternAlarm() const
+{
+    return PatternSound->isChecked();
+}
+int SettingsControls::beepIndex() const
+{
+    return BeepList->currentIndex();
+}
+QString SettingsControls::alarmSoundFile() const
+{
+    return SoundFileName->fileName();
+}
+int SettingsControls::alarmSeconds() const
+{
+    return SoundTimerSpin->value();
+}
+bool SettingsControls::scheduleNotices() const
+{
+    return SchedChk->isChecked();
+}
+QString SettingsControls::scheduleLeadHours() const
+{
+    return HourEdit->text();
+}
+QString SettingsControls::scheduleLeadMinutes() const
+{
+    return MinuteEdit->text();
+}
+bool SettingsControls::idleCheck() const
+{
+    return IdleCheck->isChecked();
+}
+int SettingsControls::idleMinutes() const
+{
+    return IdleMinute->value();
+}

@@ -57,17 +57,17 @@ struct SettingsControls {
     QString userName() const;
     QString password() const;
     bool autoLogin() const;
-    bool autoCheck() const;          // polling on
-    int pollingMinutes() const;      // 3..180
+    bool autoCheck() const;     // polling on
+    int pollingMinutes() const; // 3..180
     bool checkPop3() const;
     bool alarmEnabled() const;
-    bool patternAlarm() const;       // the tone pattern, else the sound file
-    int beepIndex() const;           // the chosen pattern
+    bool patternAlarm() const; // the tone pattern, else the sound file
+    int beepIndex() const;     // the chosen pattern
     QString alarmSoundFile() const;
-    int alarmSeconds() const;        // 1..60
+    int alarmSeconds() const; // 1..60
     bool scheduleNotices() const;
-    QString scheduleLeadHours() const;   // as typed, two digits
+    QString scheduleLeadHours() const; // as typed, two digits
     QString scheduleLeadMinutes() const;
     bool idleCheck() const;
-    int idleMinutes() const;         // 5..180
+    int idleMinutes() const; // 5..180
 };

@@ -12,8 +12,10 @@ QString CutToBytes(const QString& text, int maxBytes, const CodePage& codePage)
     qsizetype used = 0;
     qsizetype end = 0;
     while (end < text.size()) {
-        const qsizetype length =
-            (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()) ? 2 : 1;
+        const qsizetype length = (text.at(end).isHighSurrogate() && end + 1 < text.size()
+                                  && text.at(end + 1).isLowSurrogate())
+            ? 2
+            : 1;
         const qsizetype bytes = codePage.fromUnicode(text.mid(end, length)).size();
         if (used + bytes > maxBytes)
             break;

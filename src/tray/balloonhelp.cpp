@@ -22,8 +22,7 @@ QFont balloonFont(int pixelSize, bool bold)
 {
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("sans-serif")});
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"), QStringLiteral("sans-serif")});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -50,8 +49,7 @@ int imageForKind(int kind)
     }
 }
 
-template <typename Step>
-void tolerate(Step step)
+template <typename Step> void tolerate(Step step)
 {
     // A balloon that cannot be shaped or timed is still a balloon: whatever
     // goes wrong here must not reach the caller.
@@ -63,10 +61,10 @@ void tolerate(Step step)
 
 } // namespace
 
-THelpForm::THelpForm(TrayPlatform& platform, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      platform_(platform),
-      timer_(platform.createTimer())
+THelpForm::THelpForm(TrayPlatform& platform, QWidget* parent) :
+    QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    platform_(platform),
+    timer_(platform.createTimer())
 {
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(TrayTexts::BalloonWindowCaption);

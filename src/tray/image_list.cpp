@@ -20,7 +20,10 @@ QImage RenderSvg(const QString& path, QSize size, bool antialiased)
     return image;
 }
 
-ImageList::ImageList(QList<QIcon> images, QObject* parent) : QObject(parent), images_(std::move(images)) {}
+ImageList::ImageList(QList<QIcon> images, QObject* parent) :
+    QObject(parent),
+    images_(std::move(images))
+{}
 
 ImageList* ImageList::fromSvgFolder(const QString& folder, int count, QObject* parent)
 {

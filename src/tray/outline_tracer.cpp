@@ -8,11 +8,10 @@ namespace {
 
 class FigureMap {
 public:
-    explicit FigureMap(const QImage& picture)
-        : image_(picture.convertToFormat(QImage::Format_ARGB32)),
-          background_(image_.isNull() ? 0 : image_.pixel(0, 0))
-    {
-    }
+    explicit FigureMap(const QImage& picture) :
+        image_(picture.convertToFormat(QImage::Format_ARGB32)),
+        background_(image_.isNull() ? 0 : image_.pixel(0, 0))
+    {}
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
     // Outside the picture is the background margin.
@@ -65,10 +64,30 @@ QPolygon TraceOutline(const QImage& picture)
         // Pixel (px, py) covers corners (px, py)..(px+1, py+1).
         int aheadLeftX, aheadLeftY, aheadRightX, aheadRightY;
         switch (dir) {
-        case 0: aheadLeftX = x; aheadLeftY = y - 1; aheadRightX = x; aheadRightY = y; break;
-        case 1: aheadLeftX = x; aheadLeftY = y; aheadRightX = x - 1; aheadRightY = y; break;
-        case 2: aheadLeftX = x - 1; aheadLeftY = y; aheadRightX = x - 1; aheadRightY = y - 1; break;
-        default: aheadLeftX = x - 1; aheadLeftY = y - 1; aheadRightX = x; aheadRightY = y - 1; break;
+        case 0:
+            aheadLeftX = x;
+            aheadLeftY = y - 1;
+            aheadRightX = x;
+            aheadRightY = y;
+            break;
+        case 1:
+            aheadLeftX = x;
+            aheadLeftY = y;
+            aheadRightX = x - 1;
+            aheadRightY = y;
+            break;
+        case 2:
+            aheadLeftX = x - 1;
+            aheadLeftY = y;
+            aheadRightX = x - 1;
+            aheadRightY = y - 1;
+            break;
+        default:
+            aheadLeftX = x - 1;
+            aheadLeftY = y - 1;
+            aheadRightX = x;
+            aheadRightY = y - 1;
+            break;
         }
         int next;
         if (map.figure(aheadLeftX, aheadLeftY))

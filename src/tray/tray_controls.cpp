@@ -18,10 +18,10 @@ namespace {
 // objects built on it down before it goes.
 class OwnedTrayPlatform : public QObject {
 public:
-    OwnedTrayPlatform(std::unique_ptr<TrayPlatform> platform, QObject* parent)
-        : QObject(parent), platform_(std::move(platform))
-    {
-    }
+    OwnedTrayPlatform(std::unique_ptr<TrayPlatform> platform, QObject* parent) :
+        QObject(parent),
+        platform_(std::move(platform))
+    {}
     ~OwnedTrayPlatform() override
     {
         const QObjectList users = children();
@@ -33,8 +33,8 @@ private:
     std::unique_ptr<TrayPlatform> platform_;
 };
 
-QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QString& hint,
-                 const ImageList& pictures, int picture)
+QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QString& hint, const ImageList& pictures,
+                 int picture)
 {
     QAction* item = menu->addAction(pictures.icon(picture), caption);
     item->setObjectName(QLatin1String(name));

@@ -10,14 +10,14 @@
 #include "tray/balloon_text.h"
 #include "tray/image_list.h"
 
-TrayIcon::TrayIcon(TrayPlatform& platform, const CodePage& codePage, QObject* parent)
-    : QObject(parent),
-      platform_(platform),
-      codePage_(codePage),
-      host_(platform.createHost()),
-      cycleTimer_(platform.createTimer()),
-      clickTimer_(platform.createTimer()),
-      notifications_(platform.notifications())
+TrayIcon::TrayIcon(TrayPlatform& platform, const CodePage& codePage, QObject* parent) :
+    QObject(parent),
+    platform_(platform),
+    codePage_(codePage),
+    host_(platform.createHost()),
+    cycleTimer_(platform.createTimer()),
+    clickTimer_(platform.createTimer()),
+    notifications_(platform.notifications())
 {
     cycleTimer_->setSingleShot(false);
     cycleTimer_->setInterval(cycleInterval_);
@@ -145,10 +145,13 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
         QWidget* window = minimizeWindow_;
         // Hidden after the state change has been dealt with; the next showing
         // then comes up in normal state rather than minimised.
-        QMetaObject::invokeMethod(window, [window] {
-            window->hide();
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                window->hide();
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -210,8 +213,7 @@ void TrayIcon::hideBalloonHint()
         if (balloonShowing_)
             host_->hideMessage();
         break;
-    case BalloonRoute::None:
-        break;
+    case BalloonRoute::None: break;
     }
     balloonShowing_ = false;
 }
@@ -264,8 +266,7 @@ void TrayIcon::onActivated(TrayHost::Activation reason)
     case TrayHost::Activation::Context:
         // The menu's opening reports itself (see setPopupMenu).
         break;
-    case TrayHost::Activation::Middle:
-        break;
+    case TrayHost::Activation::Middle: break;
     }
 }
 

@@ -3,8 +3,8 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 #include <memory>
 
 #include "platform/tray_host.h"
@@ -24,8 +24,8 @@ public:
     // Where a balloon went.
     enum class BalloonRoute { None, Notification, HostMessage };
     struct Balloon {
-        QString title;   // as shown, after the cut
-        QString text;    // as shown, after the cut
+        QString title; // as shown, after the cut
+        QString text;  // as shown, after the cut
         int iconKind = 0;
         int timeoutSecs = 0;
         BalloonRoute route = BalloonRoute::None;

@@ -84,18 +84,27 @@ void TestLogin::loginOutcomes_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("trayPicture"); // MenuImage index, -1: not a MenuImage picture
 
-    QTest::newRow("refused -2") << "refused" << "0" << false << "korvel"
-                                << QStringList{"ログイン|ログインに失敗しました。(-2)\n違います"} << "未ログイン" << Away << -1;
-    QTest::newRow("login fault") << "fault" << "0" << false << "korvel"
-                                 << QStringList{"ログイン|ログインに失敗しました。\nServer down"} << "未ログイン" << Away << -1;
-    QTest::newRow("present, manual") << "" << "0" << false << "korvel" << QStringList{}
-                                     << "手動ﾁｪｯｸﾓｰﾄﾞ\n在席中" << Present << 1;
-    QTest::newRow("present, automatic") << "" << "0" << true << "korvel" << QStringList{}
-                                        << "自動ﾁｪｯｸﾓｰﾄﾞ\n在席中" << Present << 1;
-    QTest::newRow("SetLives 3") << "" << "3" << true << "korvel" << QStringList{"在席通知|状態変更に失敗しました(3)"}
+    QTest::newRow("refused -2") << "refused"
+                                << "0" << false << "korvel"
+                                << QStringList{"ログイン|ログインに失敗しました。(-2)\n違います"} << "未ログイン"
+                                << Away << -1;
+    QTest::newRow("login fault") << "fault"
+                                 << "0" << false << "korvel"
+                                 << QStringList{"ログイン|ログインに失敗しました。\nServer down"} << "未ログイン"
+                                 << Away << -1;
+    QTest::newRow("present, manual") << ""
+                                     << "0" << false << "korvel" << QStringList{} << "手動ﾁｪｯｸﾓｰﾄﾞ\n在席中" << Present
+                                     << 1;
+    QTest::newRow("present, automatic") << ""
+                                        << "0" << true << "korvel" << QStringList{} << "自動ﾁｪｯｸﾓｰﾄﾞ\n在席中" << Present
+                                        << 1;
+    QTest::newRow("SetLives 3") << ""
+                                << "3" << true << "korvel" << QStringList{"在席通知|状態変更に失敗しました(3)"}
                                 << "自動ﾁｪｯｸﾓｰﾄﾞ\n不在中" << Away << -1;
-    QTest::newRow("SetLives fault") << "" << "fault" << false << "korvel"
-                                    << QStringList{"在席通知|状態変更に失敗しました。\nBusy"} << "手動ﾁｪｯｸﾓｰﾄﾞ\n不在中" << Away << -1;
+    QTest::newRow("SetLives fault") << ""
+                                    << "fault" << false << "korvel"
+                                    << QStringList{"在席通知|状態変更に失敗しました。\nBusy"} << "手動ﾁｪｯｸﾓｰﾄﾞ\n不在中"
+                                    << Away << -1;
 }
 
 void TestLogin::loginOutcomes()
@@ -183,7 +192,8 @@ void TestLogin::warnNotLoggedIn()
     FakeAgent agent;
     agent.start();
     agent.form->WarnNotLoggedIn();
-    QCOMPARE(agent.balloon().text, QStringLiteral("ログインされていません\n設定画面でKorvelサーバへの接続を確認してください"));
+    QCOMPARE(agent.balloon().text,
+             QStringLiteral("ログインされていません\n設定画面でKorvelサーバへの接続を確認してください"));
     QCOMPARE(agent.balloon().iconKind, 3);
 }
 

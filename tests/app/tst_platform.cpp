@@ -74,10 +74,14 @@ void TestPlatform::shortComputerName_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "desk42" << "DESK42";
-    QTest::newRow("domain cut") << "desk42.office.example" << "DESK42";
-    QTest::newRow("15 at most") << "averyveryverylonghostname" << "AVERYVERYVERYLO";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "desk42"
+                           << "DESK42";
+    QTest::newRow("domain cut") << "desk42.office.example"
+                                << "DESK42";
+    QTest::newRow("15 at most") << "averyveryverylonghostname"
+                                << "AVERYVERYVERYLO";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestPlatform::shortComputerName()
@@ -165,18 +169,36 @@ void TestPlatform::privateFolder()
 
 void TestPlatform::lockFolder_data()
 {
-    QTest::addColumn<QString>("runtime"); // how $XDG_RUNTIME_DIR is; "unset": empty
+    QTest::addColumn<QString>("runtime");     // how $XDG_RUNTIME_DIR is; "unset": empty
     QTest::addColumn<QString>("cacheFolder"); // how <cache>/KorvelPop is before
     QTest::addColumn<QString>("chosen");      // "runtime", "cache" or "none"
-    QTest::newRow("private runtime folder") << "0700" << "missing" << "runtime";
-    QTest::newRow("unset: cache folder made") << "unset" << "missing" << "cache";
-    QTest::newRow("unset: cache folder kept") << "unset" << "0700" << "cache";
-    QTest::newRow("runtime folder missing") << "missing" << "missing" << "cache";
-    QTest::newRow("runtime folder others may write") << "1777" << "missing" << "cache";
-    QTest::newRow("runtime folder of another user") << "0700 stranger" << "missing" << "cache";
-    QTest::newRow("loose cache folder refused") << "unset" << "0777" << "none";
-    QTest::newRow("cache folder of another user") << "unset" << "0700 stranger" << "none";
-    QTest::newRow("cache folder is a link") << "unset" << "link" << "none";
+    QTest::newRow("private runtime folder") << "0700"
+                                            << "missing"
+                                            << "runtime";
+    QTest::newRow("unset: cache folder made") << "unset"
+                                              << "missing"
+                                              << "cache";
+    QTest::newRow("unset: cache folder kept") << "unset"
+                                              << "0700"
+                                              << "cache";
+    QTest::newRow("runtime folder missing") << "missing"
+                                            << "missing"
+                                            << "cache";
+    QTest::newRow("runtime folder others may write") << "1777"
+                                                     << "missing"
+                                                     << "cache";
+    QTest::newRow("runtime folder of another user") << "0700 stranger"
+                                                    << "missing"
+                                                    << "cache";
+    QTest::newRow("loose cache folder refused") << "unset"
+                                                << "0777"
+                                                << "none";
+    QTest::newRow("cache folder of another user") << "unset"
+                                                  << "0700 stranger"
+                                                  << "none";
+    QTest::newRow("cache folder is a link") << "unset"
+                                            << "link"
+                                            << "none";
 }
 
 void TestPlatform::lockFolder()
@@ -201,7 +223,7 @@ void TestPlatform::lockFolder()
     const QString folder = PrivateLockFolder(runtimeDir, cacheHome, QStringLiteral("KorvelPop"));
     ::umask(previous);
     const QString expected = chosen == QLatin1String("runtime") ? runtimeDir
-                             : chosen == QLatin1String("cache") ? lockCache
+        : chosen == QLatin1String("cache")                      ? lockCache
                                                                 : QString();
     QCOMPARE(folder, expected);
     if (chosen == QLatin1String("cache") && cacheFolder == QLatin1String("missing"))

@@ -111,12 +111,18 @@ void TestProcess::secondStartEndsAtOnceAndSigtermSaves()
 
 void TestProcess::oneAgentPerSettingsFile_data()
 {
-    QTest::addColumn<QString>("firstRuntime");  // empty: XDG_RUNTIME_DIR unset
+    QTest::addColumn<QString>("firstRuntime"); // empty: XDG_RUNTIME_DIR unset
     QTest::addColumn<QString>("secondRuntime");
     QTest::addColumn<QString>("firstUserLock"); // where the first agent's per-user lock lies
-    QTest::newRow("two runtime folders") << "run-a" << "run-b" << "run-a/KorvelPop.lock";
-    QTest::newRow("no runtime folder, then one") << "" << "run-b" << ".cache/KorvelPop/KorvelPop.lock";
-    QTest::newRow("neither has a runtime folder") << "" << "" << ".cache/KorvelPop/KorvelPop.lock";
+    QTest::newRow("two runtime folders") << "run-a"
+                                         << "run-b"
+                                         << "run-a/KorvelPop.lock";
+    QTest::newRow("no runtime folder, then one") << ""
+                                                 << "run-b"
+                                                 << ".cache/KorvelPop/KorvelPop.lock";
+    QTest::newRow("neither has a runtime folder") << ""
+                                                  << ""
+                                                  << ".cache/KorvelPop/KorvelPop.lock";
 }
 
 void TestProcess::oneAgentPerSettingsFile()

@@ -22,8 +22,10 @@ void TestDisplayText::cut_data()
     QTest::newRow("one over") << a1000 + u'b' << a1000 + QStringLiteral("…");
     QTest::newRow("megabytes") << QString(5'000'000, u'z') << QString(1000, u'z') + QStringLiteral("…");
     // A character of two code units across the limit goes as a whole.
-    QTest::newRow("pair across the limit") << QString(999, u'a') + face + u'b' << QString(999, u'a') + QStringLiteral("…");
-    QTest::newRow("pair just inside") << QString(998, u'a') + face + u'b' << QString(998, u'a') + face + QStringLiteral("…");
+    QTest::newRow("pair across the limit")
+        << QString(999, u'a') + face + u'b' << QString(999, u'a') + QStringLiteral("…");
+    QTest::newRow("pair just inside") << QString(998, u'a') + face + u'b'
+                                      << QString(998, u'a') + face + QStringLiteral("…");
 }
 
 void TestDisplayText::cut()

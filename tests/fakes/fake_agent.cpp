@@ -4,7 +4,8 @@
 
 #include "core/password_codec.h"
 
-FakeAgent::FakeAgent(PortalScenario scenario) : portal(std::move(scenario))
+FakeAgent::FakeAgent(PortalScenario scenario) :
+    portal(std::move(scenario))
 {
     // The portal is on this machine; a proxy from the environment must not be asked.
     qputenv("no_proxy", "127.0.0.1,localhost");
@@ -13,8 +14,8 @@ FakeAgent::FakeAgent(PortalScenario scenario) : portal(std::move(scenario))
 QByteArray FakeAgent::settingsFor(const QString& user, const QString& password, bool autoLogin) const
 {
     const QString stored = EncryptSetting(password, KeyPhrase(fake.system.computer), *fake.codePage);
-    return "[SETTING]\nURL=" + portal.portalUrl().toUtf8() + "\nUSR=" + user.toUtf8() + "\nPWD="
-           + stored.toUtf8() + "\nAUTOLOGIN=" + (autoLogin ? "1" : "0") + "\n";
+    return "[SETTING]\nURL=" + portal.portalUrl().toUtf8() + "\nUSR=" + user.toUtf8() + "\nPWD=" + stored.toUtf8()
+        + "\nAUTOLOGIN=" + (autoLogin ? "1" : "0") + "\n";
 }
 
 void FakeAgent::start(const QByteArray& settingsFile)

@@ -2,8 +2,7 @@
 
 #include "core/password_codec.h"
 
-MsgAnswer FakeDialogs::messageBox(QWidget*, const QString& title, const QString& text, MsgIcon icon,
-                                  MsgButtons buttons)
+MsgAnswer FakeDialogs::messageBox(QWidget*, const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
 {
     boxes.append({title, text, icon, buttons});
     if (onBox)

@@ -1,19 +1,19 @@
 #pragma once
 // Test doubles for the desktop facilities, and a Desktop bundle made of them.
 #include <QList>
-#include <functional>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "fakes/fake_tray.h"
 #include "platform/beeper.h"
 #include "platform/code_page.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/pause.h"
 #include "platform/system_info.h"
-#include "fakes/fake_tray.h"
 
 // Records every message box instead of showing it; answers from a queue
 // (Ok/Yes by default).

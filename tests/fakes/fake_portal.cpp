@@ -2,9 +2,9 @@
 
 #include <QCryptographicHash>
 
-FakePortal::FakePortal(PortalScenario scenario)
-    : PortalService(std::move(scenario)),
-      server_([this](const PortalHttpRequest& request) { return handle(request); })
+FakePortal::FakePortal(PortalScenario scenario) :
+    PortalService(std::move(scenario)),
+    server_([this](const PortalHttpRequest& request) { return handle(request); })
 {
     server_.startThreaded(QHostAddress::LocalHost, 0);
 }

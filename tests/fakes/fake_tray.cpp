@@ -23,7 +23,8 @@ void FakeTrayClock::advance(int milliseconds)
     now_ = target;
 }
 
-FakeTrayTimer::FakeTrayTimer(FakeTrayClock& clock) : clock_(clock)
+FakeTrayTimer::FakeTrayTimer(FakeTrayClock& clock) :
+    clock_(clock)
 {
     clock_.timers_.append(this);
 }

@@ -55,7 +55,11 @@ public:
         int iconKind;
         int timeoutMs;
     };
-    void setIcon(const QIcon& i) override { icon = i; ++iconChanges; }
+    void setIcon(const QIcon& i) override
+    {
+        icon = i;
+        ++iconChanges;
+    }
     void setToolTip(const QString& t) override { toolTip = t; }
     void setContextMenu(QMenu* m) override { menu = m; }
     void setVisible(bool v) override { visible = v; }

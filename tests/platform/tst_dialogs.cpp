@@ -24,15 +24,14 @@ void TestDialogs::portalTextsShowAsWritten_data()
         << QStringLiteral("<a href=\"http://example.invalid/\">click</a> (503) - 'http://127.0.0.1/ws/POPUPSV.asmx'");
     QTest::newRow("whole page as a fault string")
         << QStringLiteral("<html><body><h1>Error</h1><img src=\"http://example.invalid/x.png\"></body></html>");
-    QTest::newRow("user's name")
-        << QStringLiteral("ログインに成功しました\n<font color=red>山田</font>");
+    QTest::newRow("user's name") << QStringLiteral("ログインに成功しました\n<font color=red>山田</font>");
 }
 
 void TestDialogs::portalTextsShowAsWritten()
 {
     QFETCH(QString, text);
-    const std::unique_ptr<QMessageBox> box =
-        QtDialogs::makeBox(nullptr, QStringLiteral("title"), text, MsgIcon::Error, MsgButtons::Ok);
+    const std::unique_ptr<QMessageBox> box = QtDialogs::makeBox(nullptr, QStringLiteral("title"), text, MsgIcon::Error,
+                                                                MsgButtons::Ok);
     QCOMPARE(box->textFormat(), Qt::PlainText);
     QCOMPARE(box->text(), text);
     const auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -53,8 +52,8 @@ void TestDialogs::hugeTextIsCut()
     // Whatever reaches a box uncut (a record's text, say), laying it out must
     // not hold the agent.
     const QString huge = QStringLiteral("ログインに失敗しました。(-1)\n") + QString(2'000'000, u'i');
-    const std::unique_ptr<QMessageBox> box =
-        QtDialogs::makeBox(nullptr, QStringLiteral("title"), huge, MsgIcon::Error, MsgButtons::Ok);
+    const std::unique_ptr<QMessageBox> box = QtDialogs::makeBox(nullptr, QStringLiteral("title"), huge, MsgIcon::Error,
+                                                                MsgButtons::Ok);
     QCOMPARE(box->text(), huge.left(4000) + QStringLiteral("…"));
 }
 

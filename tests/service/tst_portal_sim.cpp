@@ -85,7 +85,8 @@ void TestPortalSim::badScenarios_data()
                                          << "users: every user needs a name and a uniqId >= 0";
     QTest::newRow("bad time") << QByteArray(R"({"mail":[[{"id":"m","recvTime":"tomorrow"}]]})")
                               << "mail[0]: not a time: tomorrow";
-    QTest::newRow("polls not lists") << QByteArray(R"({"mail":[{"id":"m"}]})") << "mail[0]: a list of items is expected";
+    QTest::newRow("polls not lists") << QByteArray(R"({"mail":[{"id":"m"}]})")
+                                     << "mail[0]: a list of items is expected";
 }
 
 void TestPortalSim::badScenarios()
@@ -108,13 +109,13 @@ void TestPortalSim::loginPages()
     QVERIFY(page.body.contains("name=\"txt_userid\""));
     QVERIFY(page.body.contains("name=\"txt_pass\""));
 
-    const PortalHttpResponse wrong =
-        portal.handle(PostForm("/korvel/com/frm/com_disp_login.aspx", "txt_userid=yamada&txt_pass=nope"));
+    const PortalHttpResponse wrong = portal.handle(
+        PostForm("/korvel/com/frm/com_disp_login.aspx", "txt_userid=yamada&txt_pass=nope"));
     QCOMPARE(wrong.status, 200);
     QVERIFY(wrong.body.contains(QStringLiteral("ユーザIDまたはパスワードが違います").toUtf8()));
 
-    const PortalHttpResponse right =
-        portal.handle(PostForm("/korvel/com/frm/com_disp_login.aspx", "txt_userid=yamada&txt_pass=korvel"));
+    const PortalHttpResponse right = portal.handle(
+        PostForm("/korvel/com/frm/com_disp_login.aspx", "txt_userid=yamada&txt_pass=korvel"));
     QCOMPARE(right.status, 302);
     QCOMPARE(HeaderOf(right, "Location"), QByteArray("/korvel/index.aspx"));
     PortalHttpRequest home = Get("/korvel/index.aspx");
@@ -147,7 +148,8 @@ void TestPortalSim::programAnswersTheClient()
     QVERIFY(sim.waitForStarted(10'000));
     QVERIFY(sim.waitForReadyRead(10'000));
     const QString line = QString::fromUtf8(sim.readLine()).trimmed();
-    QVERIFY2(line.startsWith(QStringLiteral("Portal URL: http://127.0.0.1:")) && line.endsWith(QStringLiteral("/korvel")),
+    QVERIFY2(line.startsWith(QStringLiteral("Portal URL: http://127.0.0.1:"))
+                 && line.endsWith(QStringLiteral("/korvel")),
              qPrintable(line));
     const QString serviceUrl = line.mid(12) + QStringLiteral("/ws/POPUPSV.asmx");
 

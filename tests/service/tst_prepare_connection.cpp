@@ -39,9 +39,13 @@ struct Agent {
     std::unique_ptr<TMainForm> form;
 };
 
-const QString Url1 = QStringLiteral("KorvelのURLが入力されていません。\nURLがわからない場合は管理者に問い合わせてください。");
-const QString Url2 = QStringLiteral("KorvelのURLは\"http://\"で開始するようにしてください。\nURLがわからない場合は管理者に問い合わせてください。\n例）http://portal.example.jp/korvel");
-const QString Url3 = QStringLiteral("KorvelのURLにはスクリプトやパラメタは指定できません。\nURLがわからない場合は管理者に問い合わせてください。\n例）http://portal.example.jp/korvel");
+const QString Url1 = QStringLiteral(
+    "KorvelのURLが入力されていません。\nURLがわからない場合は管理者に問い合わせてください。");
+const QString Url2 = QStringLiteral("KorvelのURLは\"http://"
+                                    "\"で開始するようにしてください。\nURLがわからない場合は管理者に問い合わせてくださ"
+                                    "い。\n例）http://portal.example.jp/korvel");
+const QString Url3 = QStringLiteral("KorvelのURLにはスクリプトやパラメタは指定できません。\nURLがわからない場合は管理者"
+                                    "に問い合わせてください。\n例）http://portal.example.jp/korvel");
 } // namespace
 
 class TestPrepareConnection : public QObject {
@@ -67,17 +71,28 @@ void TestPrepareConnection::probeTarget_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::newRow("no port") << "http://host/folder" << "host" << 80;
-    QTest::newRow("no folder") << "http://host" << "host" << 80;
-    QTest::newRow("own port") << "http://host:8080/folder" << "host" << 8080;
-    QTest::newRow("capitals") << "HTTP://Host/Folder" << "Host" << 80;
-    QTest::newRow("https") << "https://host/folder" << "host" << 443;
-    QTest::newRow("https own port") << "HTTPS://host:8443" << "host" << 8443;
-    QTest::newRow("credentials in the URL") << "http://u:p@host:81/f" << "host" << 81;
-    QTest::newRow("IPv6") << "http://[::1]:8080/f" << "::1" << 8080;
-    QTest::newRow("empty port") << "http://host:/f" << "host" << 80;
-    QTest::newRow("port not a number") << "http://host:8o/f" << "host" << -1;
-    QTest::newRow("port too large") << "http://host:99999/f" << "host" << -1;
+    QTest::newRow("no port") << "http://host/folder"
+                             << "host" << 80;
+    QTest::newRow("no folder") << "http://host"
+                               << "host" << 80;
+    QTest::newRow("own port") << "http://host:8080/folder"
+                              << "host" << 8080;
+    QTest::newRow("capitals") << "HTTP://Host/Folder"
+                              << "Host" << 80;
+    QTest::newRow("https") << "https://host/folder"
+                           << "host" << 443;
+    QTest::newRow("https own port") << "HTTPS://host:8443"
+                                    << "host" << 8443;
+    QTest::newRow("credentials in the URL") << "http://u:p@host:81/f"
+                                            << "host" << 81;
+    QTest::newRow("IPv6") << "http://[::1]:8080/f"
+                          << "::1" << 8080;
+    QTest::newRow("empty port") << "http://host:/f"
+                                << "host" << 80;
+    QTest::newRow("port not a number") << "http://host:8o/f"
+                                       << "host" << -1;
+    QTest::newRow("port too large") << "http://host:99999/f"
+                                    << "host" << -1;
 }
 
 void TestPrepareConnection::probeTarget()
@@ -95,36 +110,47 @@ void TestPrepareConnection::urlCheck_data()
     // %1: the fake portal's port, %2: a port nobody listens on.
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("result");
-    QTest::addColumn<QString>("box");       // text of the URL error box, empty for none
+    QTest::addColumn<QString>("box"); // text of the URL error box, empty for none
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<QString>("serviceUrl"); // empty: not set
 
-    QTest::newRow("only http://") << "http://" << false << Url1 << "http://" << "";
-    QTest::newRow("only blanks") << "   " << false << Url1 << "   " << "";
-    QTest::newRow("empty") << "" << false << Url1 << "" << "";
-    QTest::newRow("only https:// in capitals") << "HTTPS:// " << false << Url1 << "HTTPS:// " << "";
-    QTest::newRow("no scheme") << "127.0.0.1:%1/korvel" << false << Url2 << "127.0.0.1:%1/korvel" << "";
-    QTest::newRow("other scheme") << "ftp://127.0.0.1/korvel" << false << Url2 << "ftp://127.0.0.1/korvel" << "";
+    QTest::newRow("only http://") << "http://" << false << Url1 << "http://"
+                                  << "";
+    QTest::newRow("only blanks") << "   " << false << Url1 << "   "
+                                 << "";
+    QTest::newRow("empty") << "" << false << Url1 << ""
+                           << "";
+    QTest::newRow("only https:// in capitals") << "HTTPS:// " << false << Url1 << "HTTPS:// "
+                                               << "";
+    QTest::newRow("no scheme") << "127.0.0.1:%1/korvel" << false << Url2 << "127.0.0.1:%1/korvel"
+                               << "";
+    QTest::newRow("other scheme") << "ftp://127.0.0.1/korvel" << false << Url2 << "ftp://127.0.0.1/korvel"
+                                  << "";
     QTest::newRow(".aspx") << "http://127.0.0.1:%1/korvel/default.aspx" << false << Url3
-                           << "http://127.0.0.1:%1/korvel/default.aspx" << "";
-    QTest::newRow(".ASP in capitals") << "http://host/x.ASP" << false << Url3 << "http://host/x.ASP" << "";
+                           << "http://127.0.0.1:%1/korvel/default.aspx"
+                           << "";
+    QTest::newRow(".ASP in capitals") << "http://host/x.ASP" << false << Url3 << "http://host/x.ASP"
+                                      << "";
     QTest::newRow("question mark") << "http://127.0.0.1:%1/korvel?u=1" << false << Url3
-                                   << "http://127.0.0.1:%1/korvel?u=1" << "";
-    QTest::newRow("capitals and trailing slash")
-        << "HTTP://127.0.0.1:%1/Korvel/" << true << "" << "HTTP://127.0.0.1:%1/Korvel"
-        << "HTTP://127.0.0.1:%1/Korvel/ws/POPUPSV.asmx";
+                                   << "http://127.0.0.1:%1/korvel?u=1"
+                                   << "";
+    QTest::newRow("capitals and trailing slash") << "HTTP://127.0.0.1:%1/Korvel/" << true << ""
+                                                 << "HTTP://127.0.0.1:%1/Korvel"
+                                                 << "HTTP://127.0.0.1:%1/Korvel/ws/POPUPSV.asmx";
     QTest::newRow("only one slash removed") << "http://127.0.0.1:%1/korvel//" << true << ""
                                             << "http://127.0.0.1:%1/korvel/"
                                             << "http://127.0.0.1:%1/korvel//ws/POPUPSV.asmx";
     QTest::newRow("blank before the slash") << "http://127.0.0.1:%1/korvel /" << true << ""
                                             << "http://127.0.0.1:%1/korvel"
                                             << "http://127.0.0.1:%1/korvel/ws/POPUPSV.asmx";
-    QTest::newRow("host without folder") << "http://127.0.0.1:%1" << true << "" << "http://127.0.0.1:%1"
+    QTest::newRow("host without folder") << "http://127.0.0.1:%1" << true << ""
+                                         << "http://127.0.0.1:%1"
                                          << "http://127.0.0.1:%1/ws/POPUPSV.asmx";
     QTest::newRow("https on its own port") << "https://127.0.0.1:%1/korvel" << true << ""
                                            << "https://127.0.0.1:%1/korvel"
                                            << "https://127.0.0.1:%1/korvel/ws/POPUPSV.asmx";
-    QTest::newRow("nobody listening") << "http://127.0.0.1:%2/korvel" << false << "" << "http://127.0.0.1:%2/korvel"
+    QTest::newRow("nobody listening") << "http://127.0.0.1:%2/korvel" << false << ""
+                                      << "http://127.0.0.1:%2/korvel"
                                       << "http://127.0.0.1:%2/korvel/ws/POPUPSV.asmx";
     QTest::newRow("impossible port") << "http://127.0.0.1:99999/korvel" << false << ""
                                      << "http://127.0.0.1:99999/korvel"

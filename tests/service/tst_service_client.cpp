@@ -62,7 +62,8 @@ void TestServiceClient::goldenRequest()
 {
     FakePortal portal;
     ServiceClient client;
-    const TUserInfo user = client.proxy(portal.serviceUrl())->Login(QStringLiteral("yamada "), FakePortal::PasswordMd5(QStringLiteral("korvel")));
+    const TUserInfo user = client.proxy(portal.serviceUrl())
+                               ->Login(QStringLiteral("yamada "), FakePortal::PasswordMd5(QStringLiteral("korvel")));
     QCOMPARE(user.UniqID, -1); // the trailing blank is sent as typed, so the portal refuses
 
     const QList<PortalCall> calls = portal.calls();
@@ -91,8 +92,7 @@ void TestServiceClient::allNineOperations()
     s.setLivesResult = 0;
     s.notLivesResult = 3;
     s.msgDelResult = -2;
-    s.mailRounds = {{Mail(QStringLiteral("m1"), 45000.5, QStringLiteral("佐藤"), QStringLiteral("件名 <&>"))},
-                    {}};
+    s.mailRounds = {{Mail(QStringLiteral("m1"), 45000.5, QStringLiteral("佐藤"), QStringLiteral("件名 <&>"))}, {}};
     s.scheduleRounds = {{TSchedule{12, 45000.25, 45000.375, 1, QStringLiteral("会議"), QStringLiteral("第一会議室")}}};
     s.messageRounds = {{TMsgComment{9007199254740993, 44999.125, QStringLiteral("鈴木"), QStringLiteral("連絡"),
                                     QStringLiteral("一行目\r\n二行目")}}};
@@ -147,8 +147,9 @@ void TestServiceClient::allNineOperations()
         QCOMPARE(c.operationNamespace, ServiceNamespace);
         QCOMPARE(c.http.header("SOAPAction"), ('"' + ServiceNamespace + u'/' + c.operation + u'"').toUtf8());
     }
-    QCOMPARE(operations, QStringList({"Login", "SetLives", "NotLives", "MailList", "MailList", "Schedule", "MsgBoard",
-                                      "MsgDel", "ApprovalRequest", "AppointmentReg"}));
+    QCOMPARE(operations,
+             QStringList({"Login", "SetLives", "NotLives", "MailList", "MailList", "Schedule", "MsgBoard", "MsgDel",
+                          "ApprovalRequest", "AppointmentReg"}));
     QCOMPARE(calls[2].parameter(u"Comment"), QStringLiteral("会議室"));
     QCOMPARE(calls[2].parameter(u"ComeBack"), QStringLiteral(" "));
     QCOMPARE(calls[3].parameter(u"Pop3Chk"), QStringLiteral("true"));
@@ -162,7 +163,8 @@ void TestServiceClient::allNineOperations()
     QStringList fields;
     for (const PortalXml& f : sent->children[2].children)
         fields << f.name + u'=' + f.text;
-    QCOMPARE(fields, QStringList({"ID=0", "StartTime=45012", "EndTime=45012.5", "Status=2", "Subject=予定2", "Comment="}));
+    QCOMPARE(fields,
+             QStringList({"ID=0", "StartTime=45012", "EndTime=45012.5", "Status=2", "Subject=予定2", "Comment="}));
 }
 
 void TestServiceClient::oneConnectionServesEveryCall()
@@ -218,12 +220,10 @@ void TestServiceClient::statusErrors_data()
     QTest::newRow("404") << 404 << QByteArray("Not Found") << QByteArray("<html/>") << "Not Found (404) - '%1'";
     QTest::newRow("reason of the server's own")
         << 503 << QByteArray("Busy Now") << QByteArray() << "Busy Now (503) - '%1'";
-    QTest::newRow("90 KB reason phrase")
-        << 503 << QByteArray(90 * 1024, 'R') << QByteArray()
-        << QString(1000, u'R') + QStringLiteral("… (503) - '%1'");
-    QTest::newRow("500 with a fault")
-        << 500 << QByteArray("Internal Server Error")
-        << PortalSoap::fault(QStringLiteral("soap:Server"), QStringLiteral("x")) << "x";
+    QTest::newRow("90 KB reason phrase") << 503 << QByteArray(90 * 1024, 'R') << QByteArray()
+                                         << QString(1000, u'R') + QStringLiteral("… (503) - '%1'");
+    QTest::newRow("500 with a fault") << 500 << QByteArray("Internal Server Error")
+                                      << PortalSoap::fault(QStringLiteral("soap:Server"), QStringLiteral("x")) << "x";
     QTest::newRow("500 with an answer that is no fault")
         << 500 << QByteArray("Internal Server Error")
         << PortalSoap::response(ServiceNamespace, QStringLiteral("MailList"), QStringLiteral("<MailListResult/>"))
@@ -332,12 +332,13 @@ void TestServiceClient::brokenAnswers_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("empty 200") << QByteArray() << "SOAP 応答が不正";
     QTest::newRow("cut short") << PortalSoap::response(ServiceNamespace, QStringLiteral("MailList"),
-                                                        QStringLiteral("<MailListResult>"))
+                                                       QStringLiteral("<MailListResult>"))
                                       .left(200)
                                << "SOAP 応答が不正";
-    QTest::newRow("missing result") << PortalSoap::response(ServiceNamespace, QStringLiteral("MailList"), QString())
-                                    << "SOAP レスポンスパケットには result エレメントが必要ですが \"<MailListResponse "
-                                       "xmlns=\"http://tempuri.org/popup/POPUPSV\"></MailListResponse>\" を受信しました";
+    QTest::newRow("missing result")
+        << PortalSoap::response(ServiceNamespace, QStringLiteral("MailList"), QString())
+        << "SOAP レスポンスパケットには result エレメントが必要ですが \"<MailListResponse "
+           "xmlns=\"http://tempuri.org/popup/POPUPSV\"></MailListResponse>\" を受信しました";
 }
 
 void TestServiceClient::brokenAnswers()

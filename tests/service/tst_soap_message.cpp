@@ -105,18 +105,42 @@ void TestSoapMessage::valueReaders_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected"); // the value read back, or the error text
 
-    QTest::newRow("int64") << "int" << " -42\n" << "-42";
-    QTest::newRow("int64 max") << "int" << "9223372036854775807" << "9223372036854775807";
-    QTest::newRow("int64 overflow") << "int" << "9223372036854775808" << "'9223372036854775808' は整数値ではありません";
-    QTest::newRow("int64 empty") << "int" << "" << "'' は整数値ではありません";
-    QTest::newRow("int64 fraction") << "int" << "1.5" << "'1.5' は整数値ではありません";
-    QTest::newRow("double exp") << "double" << "1.5E3" << "1500";
-    QTest::newRow("double garbage") << "double" << "12,5" << "'12,5' は浮動小数点値ではありません";
-    QTest::newRow("bool TRUE") << "bool" << "TRUE" << "true";
-    QTest::newRow("bool 1") << "bool" << "1" << "true";
-    QTest::newRow("bool False") << "bool" << "False" << "false";
-    QTest::newRow("bool 0") << "bool" << " 0 " << "false";
-    QTest::newRow("bool yes") << "bool" << "yes" << "'yes' はブール値ではありません";
+    QTest::newRow("int64") << "int"
+                           << " -42\n"
+                           << "-42";
+    QTest::newRow("int64 max") << "int"
+                               << "9223372036854775807"
+                               << "9223372036854775807";
+    QTest::newRow("int64 overflow") << "int"
+                                    << "9223372036854775808"
+                                    << "'9223372036854775808' は整数値ではありません";
+    QTest::newRow("int64 empty") << "int"
+                                 << ""
+                                 << "'' は整数値ではありません";
+    QTest::newRow("int64 fraction") << "int"
+                                    << "1.5"
+                                    << "'1.5' は整数値ではありません";
+    QTest::newRow("double exp") << "double"
+                                << "1.5E3"
+                                << "1500";
+    QTest::newRow("double garbage") << "double"
+                                    << "12,5"
+                                    << "'12,5' は浮動小数点値ではありません";
+    QTest::newRow("bool TRUE") << "bool"
+                               << "TRUE"
+                               << "true";
+    QTest::newRow("bool 1") << "bool"
+                            << "1"
+                            << "true";
+    QTest::newRow("bool False") << "bool"
+                                << "False"
+                                << "false";
+    QTest::newRow("bool 0") << "bool"
+                            << " 0 "
+                            << "false";
+    QTest::newRow("bool yes") << "bool"
+                              << "yes"
+                              << "'yes' はブール値ではありません";
 }
 
 void TestSoapMessage::valueReaders()
@@ -141,7 +165,9 @@ void TestSoapMessage::valueReaders()
 void TestSoapMessage::textIsEscaped()
 {
     SoapRequestWriter w(Ns, QStringLiteral("NotLives"));
-    w.addText(QStringLiteral("Comment"), QStringLiteral("a<b>&c\r\nd\x01\xFFFE" "e😀"));
+    w.addText(QStringLiteral("Comment"),
+              QStringLiteral("a<b>&c\r\nd\x01\xFFFE"
+                             "e😀"));
     const QString xml = QString::fromUtf8(w.finish());
     QVERIFY2(xml.contains(QStringLiteral("<Comment>a&lt;b&gt;&amp;c&#13;\nde😀</Comment>")), qPrintable(xml));
     // What we write, we read back to the same text (less what XML cannot carry).
@@ -175,8 +201,9 @@ void TestSoapMessage::malformedAnswers_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("no document") << QByteArray() << "SOAP 応答が不正";
     QTest::newRow("not XML") << QByteArray("<html><body>Server Error") << "SOAP 応答が不正";
-    QTest::newRow("wrong root") << QByteArray("<html><body/></html>")
-                                << "DocumentElement http://schemas.xmlsoap.org/soap/envelope/:Envelope がくるべきところに :html を見つけました";
+    QTest::newRow("wrong root")
+        << QByteArray("<html><body/></html>")
+        << "DocumentElement http://schemas.xmlsoap.org/soap/envelope/:Envelope がくるべきところに :html を見つけました";
     QTest::newRow("SOAP 1.2 envelope")
         << QByteArray("<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body/></e:Envelope>")
         << "DocumentElement http://schemas.xmlsoap.org/soap/envelope/:Envelope がくるべきところに "
@@ -184,10 +211,10 @@ void TestSoapMessage::malformedAnswers_data()
     QTest::newRow("envelope without children")
         << QByteArray("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"> </soap:Envelope>")
         << "不正な SOAP 要求";
-    QTest::newRow("second Body")
-        << QByteArray("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><a/></s:Body>"
-                      "<s:Body><b/></s:Body></s:Envelope>")
-        << "SOAP 応答が不正";
+    QTest::newRow("second Body") << QByteArray(
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><a/></s:Body>"
+        "<s:Body><b/></s:Body></s:Envelope>")
+                                 << "SOAP 応答が不正";
     QTest::newRow("empty Body") << Envelope(QString()) << "SOAP 応答が不正";
     QTest::newRow("two roots") << Wrapped(QStringLiteral("SetLives"), QStringLiteral("<r>0</r>")) + "<x/>"
                                << "SOAP 応答が不正";
@@ -196,10 +223,12 @@ void TestSoapMessage::malformedAnswers_data()
         << "SOAP レスポンスパケットには result エレメントが必要ですが \"<SetLivesResponse "
            "xmlns=\"http://tempuri.org/popup/POPUPSV\"></SetLivesResponse>\" を受信しました";
     QTest::newRow("indented, result missing")
-        << Envelope(QStringLiteral("\n  <SetLivesResponse xmlns=\"%1\">\n    <A>1</A>\n    <B>2</B>\n  </SetLivesResponse>\n")
+        << Envelope(QStringLiteral(
+                        "\n  <SetLivesResponse xmlns=\"%1\">\n    <A>1</A>\n    <B>2</B>\n  </SetLivesResponse>\n")
                         .arg(Ns))
         << "SOAP レスポンスパケットには result エレメントが必要ですが \"<SetLivesResponse "
-           "xmlns=\"http://tempuri.org/popup/POPUPSV\">\n    <A>1</A>\n    <B>2</B>\n  </SetLivesResponse>\" を受信しました";
+           "xmlns=\"http://tempuri.org/popup/POPUPSV\">\n    <A>1</A>\n    <B>2</B>\n  </SetLivesResponse>\" "
+           "を受信しました";
     QTest::newRow("Int64 result not a number")
         << Wrapped(QStringLiteral("SetLives"), QStringLiteral("<SetLivesResult>ok</SetLivesResult>"))
         << "'ok' は整数値ではありません";
@@ -214,9 +243,9 @@ void TestSoapMessage::malformedAnswers()
 
 void TestSoapMessage::faultCarriesItsParts()
 {
-    const QByteArray body = Envelope(QStringLiteral(
-        "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>x</faultstring>"
-        "<faultactor>portal</faultactor><detail><why>db</why></detail></soap:Fault>"));
+    const QByteArray body = Envelope(
+        QStringLiteral("<soap:Fault><faultcode>soap:Server</faultcode><faultstring>x</faultstring>"
+                       "<faultactor>portal</faultactor><detail><why>db</why></detail></soap:Fault>"));
     try {
         SoapResponse r(body);
         QFAIL("a fault must fail the call");
@@ -237,11 +266,16 @@ void TestSoapMessage::resultElementChoice_data()
 {
     QTest::addColumn<QString>("inner");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("the only child, whatever its name") << "<Anything>5</Anything>" << "5";
-    QTest::newRow("Result among several") << "<Note>x</Note><Result>6</Result>" << "6";
-    QTest::newRow("return in any case") << "<Note>x</Note><RETURN>7</RETURN>" << "7";
-    QTest::newRow("several, none is the result") << "<A>1</A><B>2</B>" << "missing";
-    QTest::newRow("no child") << "" << "missing";
+    QTest::newRow("the only child, whatever its name") << "<Anything>5</Anything>"
+                                                       << "5";
+    QTest::newRow("Result among several") << "<Note>x</Note><Result>6</Result>"
+                                          << "6";
+    QTest::newRow("return in any case") << "<Note>x</Note><RETURN>7</RETURN>"
+                                        << "7";
+    QTest::newRow("several, none is the result") << "<A>1</A><B>2</B>"
+                                                 << "missing";
+    QTest::newRow("no child") << ""
+                              << "missing";
 }
 
 void TestSoapMessage::resultElementChoice()
@@ -259,9 +293,10 @@ void TestSoapMessage::emptyArrayIsNotAnError()
                 .mailHeaderArray(rec.events())
                 .isEmpty());
     QVERIFY(rec.unhandled.isEmpty() && rec.missing.isEmpty());
-    QVERIFY(ErrorOf([&] {
-                SoapResponse(Wrapped(QStringLiteral("MailList"), QString())).mailHeaderArray(rec.events());
-            }).startsWith(QStringLiteral("SOAP レスポンスパケットには result エレメントが必要ですが \"<MailListResponse")));
+    QVERIFY(
+        ErrorOf([&] {
+            SoapResponse(Wrapped(QStringLiteral("MailList"), QString())).mailHeaderArray(rec.events());
+        }).startsWith(QStringLiteral("SOAP レスポンスパケットには result エレメントが必要ですが \"<MailListResponse")));
     // A login answer without a user record fails like the other results.
     QVERIFY(ErrorOf([&] {
                 SoapResponse(Wrapped(QStringLiteral("Login"), QString())).userInfoResult(rec.events());
@@ -272,11 +307,12 @@ void TestSoapMessage::arrayItemsAreAllElementChildren()
 {
     Recorded rec;
     const auto items = SoapResponse(Wrapped(QStringLiteral("MsgBoard"),
-                                            QStringLiteral("<MsgBoardResult>\n  <TMsgComment><ID>1</ID><AddTime>1</AddTime>"
-                                                           "<From>a</From><Subject>s</Subject><Comment>c</Comment></TMsgComment>\n"
-                                                           "  <Item><Comment>c2</Comment><Subject>s2</Subject><From>b</From>"
-                                                           "<AddTime>2</AddTime><ID>9007199254740993</ID></Item>\n"
-                                                           "</MsgBoardResult>")))
+                                            QStringLiteral(
+                                                "<MsgBoardResult>\n  <TMsgComment><ID>1</ID><AddTime>1</AddTime>"
+                                                "<From>a</From><Subject>s</Subject><Comment>c</Comment></TMsgComment>\n"
+                                                "  <Item><Comment>c2</Comment><Subject>s2</Subject><From>b</From>"
+                                                "<AddTime>2</AddTime><ID>9007199254740993</ID></Item>\n"
+                                                "</MsgBoardResult>")))
                            .msgCommentArray(rec.events());
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[1].ID, Q_INT64_C(9007199254740993)); // all 64 bits, fields in any order
@@ -304,9 +340,9 @@ void TestSoapMessage::recordsThatDoNotFit()
                                            "<soap:Body><R><LoginResult><Name>Jos\u00e9</Name><Odd>\u00e9t\u00e9</Odd>"
                                            "</LoginResult></R></soap:Body></soap:Envelope>")
                                 .toUtf8();
-    for (const QByteArray& body : {QByteArray("\xEF\xBB\xBF") + tail,
-                                   QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
-                                       + QString::fromUtf8(tail).toLatin1()}) {
+    for (const QByteArray& body :
+         {QByteArray("\xEF\xBB\xBF") + tail,
+          QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + QString::fromUtf8(tail).toLatin1()}) {
         Recorded odd;
         QCOMPARE(SoapResponse(body).userInfoResult(odd.events()).Name, QStringLiteral("Jos\u00e9"));
         QCOMPARE(odd.unhandled, QStringList{QStringLiteral("TUserInfo|<Odd>\u00e9t\u00e9</Odd>")});
@@ -314,7 +350,8 @@ void TestSoapMessage::recordsThatDoNotFit()
 
     // One report per record: three mails each lacking From.
     Recorded three;
-    const QString mail = QStringLiteral("<TMailHeader><ID>m</ID><RecvTime>1</RecvTime><Subject>s</Subject></TMailHeader>");
+    const QString mail = QStringLiteral(
+        "<TMailHeader><ID>m</ID><RecvTime>1</RecvTime><Subject>s</Subject></TMailHeader>");
     const auto mails = SoapResponse(Wrapped(QStringLiteral("MailList"),
                                             QStringLiteral("<MailListResult>") + mail + mail + mail
                                                 + QStringLiteral("</MailListResult>")))
@@ -328,13 +365,18 @@ void TestSoapMessage::unhandledElementAsItArrived_data()
     // The record's children, between <LoginResult> and <UniqID>.
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("packed") << "<Extra>abc</Extra>" << "<Extra>abc</Extra>";
-    QTest::newRow("indented") << "\n    <Extra>abc</Extra>\n    " << "<Extra>abc</Extra>";
-    QTest::newRow("after a comment") << "<!-- c --><Extra>abc</Extra>" << "<Extra>abc</Extra>";
-    QTest::newRow("after character data") << "text<Extra>abc</Extra>" << "<Extra>abc</Extra>";
-    QTest::newRow("after CDATA") << "<![CDATA[<x>]]><Extra/>" << "<Extra/>";
-    QTest::newRow("prefixed, attribute holding >")
-        << "\n<p:Extra xmlns:p=\"urn:p\" a='>'>\n</p:Extra>" << "<p:Extra xmlns:p=\"urn:p\" a='>'>\n</p:Extra>";
+    QTest::newRow("packed") << "<Extra>abc</Extra>"
+                            << "<Extra>abc</Extra>";
+    QTest::newRow("indented") << "\n    <Extra>abc</Extra>\n    "
+                              << "<Extra>abc</Extra>";
+    QTest::newRow("after a comment") << "<!-- c --><Extra>abc</Extra>"
+                                     << "<Extra>abc</Extra>";
+    QTest::newRow("after character data") << "text<Extra>abc</Extra>"
+                                          << "<Extra>abc</Extra>";
+    QTest::newRow("after CDATA") << "<![CDATA[<x>]]><Extra/>"
+                                 << "<Extra/>";
+    QTest::newRow("prefixed, attribute holding >") << "\n<p:Extra xmlns:p=\"urn:p\" a='>'>\n</p:Extra>"
+                                                   << "<p:Extra xmlns:p=\"urn:p\" a='>'>\n</p:Extra>";
 }
 
 void TestSoapMessage::unhandledElementAsItArrived()
@@ -342,9 +384,10 @@ void TestSoapMessage::unhandledElementAsItArrived()
     QFETCH(QString, before);
     QFETCH(QString, shown);
     Recorded rec;
-    SoapResponse(Wrapped(QStringLiteral("Login"),
-                         QStringLiteral("\n  <LoginResult>%1<UniqID>5</UniqID><Name/><Email/><Contact/><Info/></LoginResult>\n")
-                             .arg(before)))
+    SoapResponse(
+        Wrapped(QStringLiteral("Login"),
+                QStringLiteral("\n  <LoginResult>%1<UniqID>5</UniqID><Name/><Email/><Contact/><Info/></LoginResult>\n")
+                    .arg(before)))
         .userInfoResult(rec.events());
     QCOMPARE(rec.unhandled, QStringList{QStringLiteral("TUserInfo|") + shown});
 }
@@ -353,11 +396,14 @@ void TestSoapMessage::booleanAndSpecialNumbers()
 {
     Recorded rec;
     const auto items =
-        SoapResponse(Wrapped(QStringLiteral("ApprovalRequest"),
-                             QStringLiteral("<ApprovalRequestResult>"
-                                            "<TSanction><ID>a</ID><AddTime>NaN</AddTime><Title>t</Title><SubMode>1</SubMode></TSanction>"
-                                            "<TSanction><ID>b</ID><AddTime>-INF</AddTime><Title>u</Title><SubMode>FALSE</SubMode></TSanction>"
-                                            "</ApprovalRequestResult>")))
+        SoapResponse(
+            Wrapped(
+                QStringLiteral("ApprovalRequest"),
+                QStringLiteral(
+                    "<ApprovalRequestResult>"
+                    "<TSanction><ID>a</ID><AddTime>NaN</AddTime><Title>t</Title><SubMode>1</SubMode></TSanction>"
+                    "<TSanction><ID>b</ID><AddTime>-INF</AddTime><Title>u</Title><SubMode>FALSE</SubMode></TSanction>"
+                    "</ApprovalRequestResult>")))
             .sanctionArray(rec.events());
     QCOMPARE(items.size(), 2);
     QVERIFY(items[0].SubMode);
@@ -386,10 +432,10 @@ void TestSoapMessage::hostileDocuments_data()
     deep += "</SetLivesResponse></soap:Body></soap:Envelope>";
     QTest::newRow("10000 levels") << deep;
 
-    QTest::newRow("external entity")
-        << QByteArray("<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
-                      "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
-                      "<R><r>&e;</r></R></soap:Body></soap:Envelope>");
+    QTest::newRow("external entity") << QByteArray(
+        "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+        "<R><r>&e;</r></R></soap:Body></soap:Envelope>");
 }
 
 void TestSoapMessage::hostileDocuments()
@@ -407,31 +453,34 @@ void TestSoapMessage::longServerTextsAreCut_data()
     const QString x1500(1500, u'x');
     const QString x1000(1000, u'x');
     const QString cut = x1000 + QStringLiteral("…");
-    QTest::newRow("fault string")
-        << Envelope(QStringLiteral("<soap:Fault><faultcode>c</faultcode><faultstring>%1</faultstring></soap:Fault>").arg(x1500))
-        << cut;
+    QTest::newRow("fault string") << Envelope(
+        QStringLiteral("<soap:Fault><faultcode>c</faultcode><faultstring>%1</faultstring></soap:Fault>").arg(x1500))
+                                  << cut;
     QTest::newRow("fault code standing in for the string")
         << Envelope(QStringLiteral("<soap:Fault><faultcode>%1</faultcode></soap:Fault>").arg(x1500)) << cut;
-    const QString wrapper = QStringLiteral("<SetLivesResponse xmlns=\"%1\"><A>%2</A><B/></SetLivesResponse>").arg(Ns, x1500);
+    const QString wrapper =
+        QStringLiteral("<SetLivesResponse xmlns=\"%1\"><A>%2</A><B/></SetLivesResponse>").arg(Ns, x1500);
     QTest::newRow("wrapper without a result")
         << Envelope(wrapper)
         << QStringLiteral("SOAP レスポンスパケットには result エレメントが必要ですが \"") + wrapper.left(1000)
-               + QStringLiteral("…\" を受信しました");
+            + QStringLiteral("…\" を受信しました");
     QTest::newRow("result that is no number")
         << Wrapped(QStringLiteral("SetLives"), QStringLiteral("<R>%1</R>").arg(x1500))
         << QStringLiteral("'") + cut + QStringLiteral("' は整数値ではありません");
     QTest::newRow("root of another namespace and name")
         << QStringLiteral("<%1 xmlns=\"urn:%1\"/>").arg(x1500).toUtf8()
         << QStringLiteral("DocumentElement http://schemas.xmlsoap.org/soap/envelope/:Envelope がくるべきところに ")
-               + QStringLiteral("urn:") + QString(996, u'x') + QStringLiteral("…:") + cut + QStringLiteral(" を見つけました");
+            + QStringLiteral("urn:") + QString(996, u'x') + QStringLiteral("…:") + cut
+            + QStringLiteral(" を見つけました");
     const QString extra = QStringLiteral("<Extra>%1</Extra>").arg(x1500);
-    QTest::newRow("unhandled element")
-        << Wrapped(QStringLiteral("Login"),
-                   QStringLiteral("<R><UniqID>1</UniqID><Name/><Email/><Contact/><Info/>%1</R>").arg(extra))
-        << extra.left(1000) + QStringLiteral("…");
+    QTest::newRow("unhandled element") << Wrapped(
+        QStringLiteral("Login"),
+        QStringLiteral("<R><UniqID>1</UniqID><Name/><Email/><Contact/><Info/>%1</R>").arg(extra))
+                                       << extra.left(1000) + QStringLiteral("…");
     // What fits is shown whole.
-    QTest::newRow("short fault string")
-        << Envelope(QStringLiteral("<soap:Fault><faultstring>%1</faultstring></soap:Fault>").arg(x1000)) << x1000;
+    QTest::newRow("short fault string") << Envelope(
+        QStringLiteral("<soap:Fault><faultstring>%1</faultstring></soap:Fault>").arg(x1000))
+                                        << x1000;
 }
 
 void TestSoapMessage::longServerTextsAreCut()
@@ -480,9 +529,9 @@ void TestSoapMessage::tinyElementsTakeLittleMemory()
 {
 #ifdef __GLIBC__
     // Just under a power of two, so the element table has no room to spare.
-    const QByteArray body = Wrapped(QStringLiteral("MailList"),
-                                    QStringLiteral("<MailListResult>%1</MailListResult>")
-                                        .arg(QStringLiteral("<a/>").repeated(130'000)));
+    const QByteArray body = Wrapped(
+        QStringLiteral("MailList"),
+        QStringLiteral("<MailListResult>%1</MailListResult>").arg(QStringLiteral("<a/>").repeated(130'000)));
     const auto inUse = [] {
         const struct mallinfo2 info = mallinfo2();
         return static_cast<qint64>(info.uordblks + info.hblkhd);
@@ -492,8 +541,8 @@ void TestSoapMessage::tinyElementsTakeLittleMemory()
     const qint64 held = inUse() - before;
     QVERIFY(response.hasResult());
     // Some 130 bytes an element would be over thirty times the answer.
-    QVERIFY2(held < 8 * body.size(), qPrintable(QStringLiteral("%1 bytes held for an answer of %2")
-                                                    .arg(held).arg(body.size())));
+    QVERIFY2(held < 8 * body.size(),
+             qPrintable(QStringLiteral("%1 bytes held for an answer of %2").arg(held).arg(body.size())));
 #else
     QSKIP("needs glibc's heap figures");
 #endif

@@ -9,9 +9,9 @@
 #include <QStyle>
 
 #include "app/main.h"
+#include "core/profile_file.h"
 #include "fakes/fake_desktop.h"
 #include "service/winauth.h"
-#include "core/profile_file.h"
 
 class TestWinAuth : public QObject {
     Q_OBJECT
@@ -56,8 +56,10 @@ void TestWinAuth::registerStoresEncryptedAtOnce_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("byEnter");
-    QTest::newRow("button") << "webuser" << " s3cret " << false;
-    QTest::newRow("Enter, empty user") << "" << "x" << true;
+    QTest::newRow("button") << "webuser"
+                            << " s3cret " << false;
+    QTest::newRow("Enter, empty user") << ""
+                                       << "x" << true;
 }
 
 void TestWinAuth::registerStoresEncryptedAtOnce()
@@ -83,8 +85,10 @@ void TestWinAuth::registerStoresEncryptedAtOnce()
     QCOMPARE(form.DecryptSetting(form.WinAuth.WinAuthPwd), password);
     QVERIFY(form.WinAuth.WinAuthPwd != password);
     ProfileFile file(fake.settingsPath(), *fake.codePage);
-    QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("USR"), QStringLiteral("?")), form.WinAuth.WinAuthUsr);
-    QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("PWD"), QStringLiteral("?")), form.WinAuth.WinAuthPwd);
+    QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("USR"), QStringLiteral("?")),
+             form.WinAuth.WinAuthUsr);
+    QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("PWD"), QStringLiteral("?")),
+             form.WinAuth.WinAuthPwd);
     QVERIFY(fake.dialogs.boxes.isEmpty());
 
     // A settings window that reloads the file afterwards keeps them.
@@ -148,7 +152,8 @@ void TestWinAuth::refusedWriteIsReportedAndTheDialogCloses()
     QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
 
     QCOMPARE(fake.dialogs.boxes.size(), 1);
-    QVERIFY2(fake.dialogs.boxes[0].text.contains(QStringLiteral("に書き込めません")), qPrintable(fake.dialogs.boxes[0].text));
+    QVERIFY2(fake.dialogs.boxes[0].text.contains(QStringLiteral("に書き込めません")),
+             qPrintable(fake.dialogs.boxes[0].text));
     QCOMPARE(fake.dialogs.boxes[0].icon, MsgIcon::Error);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!dlg.isVisible());

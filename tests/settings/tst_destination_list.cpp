@@ -1,8 +1,8 @@
 #include <QtTest>
 
+#include "core/profile_file.h"
 #include "platform/code_page.h"
 #include "settings/destination_list.h"
-#include "core/profile_file.h"
 
 class TestDestinationList : public QObject {
     Q_OBJECT

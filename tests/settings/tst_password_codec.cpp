@@ -2,8 +2,8 @@
 // implementation (see password_vectors.py), and the code-page bytes it works on.
 #include <QtTest>
 
-#include "platform/code_page.h"
 #include "core/password_codec.h"
+#include "platform/code_page.h"
 
 class TestPasswordCodec : public QObject {
     Q_OBJECT
@@ -24,13 +24,20 @@ void TestPasswordCodec::vectors_data()
     QTest::addColumn<QString>("keyPhrase");
     QTest::addColumn<QByteArray>("codePage");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("ascii") << "password" << "TESTPC_kvpop" << QByteArray("UTF-8") << "gjLFQ85bTMI=";
-    QTest::newRow("default auth user") << "Administrator" << "TESTPC_kvpop" << QByteArray("UTF-8") << "s37FyLNhU+sga1Tnzw==";
-    QTest::newRow("empty") << "" << "TESTPC_kvpop" << QByteArray("UTF-8") << "";
-    QTest::newRow("japanese cp932") << QStringLiteral("パスワード～") << "TESTPC_kvpop" << QByteArray("CP932") << "cd7aE9ALBt1kJnlS";
-    QTest::newRow("japanese utf8") << QStringLiteral("パスワード～") << "TESTPC_kvpop" << QByteArray("UTF-8") << "EYW7sZTfYqosmBkDBKhh0tGU";
-    QTest::newRow("other computer") << "secret" << "OTHERPC_kvpop" << QByteArray("UTF-8") << "G0xDfepc";
-    QTest::newRow("no computer name") << "a" << "_kvpop" << QByteArray("UTF-8") << "Eg==";
+    QTest::newRow("ascii") << "password"
+                           << "TESTPC_kvpop" << QByteArray("UTF-8") << "gjLFQ85bTMI=";
+    QTest::newRow("default auth user") << "Administrator"
+                                       << "TESTPC_kvpop" << QByteArray("UTF-8") << "s37FyLNhU+sga1Tnzw==";
+    QTest::newRow("empty") << ""
+                           << "TESTPC_kvpop" << QByteArray("UTF-8") << "";
+    QTest::newRow("japanese cp932") << QStringLiteral("パスワード～") << "TESTPC_kvpop" << QByteArray("CP932")
+                                    << "cd7aE9ALBt1kJnlS";
+    QTest::newRow("japanese utf8") << QStringLiteral("パスワード～") << "TESTPC_kvpop" << QByteArray("UTF-8")
+                                   << "EYW7sZTfYqosmBkDBKhh0tGU";
+    QTest::newRow("other computer") << "secret"
+                                    << "OTHERPC_kvpop" << QByteArray("UTF-8") << "G0xDfepc";
+    QTest::newRow("no computer name") << "a"
+                                      << "_kvpop" << QByteArray("UTF-8") << "Eg==";
 }
 
 void TestPasswordCodec::vectors()

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "core/korvel_error.h"
-#include "platform/code_page.h"
 #include "core/profile_file.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -159,7 +159,8 @@ void TestProfileFile::badFilesGiveWhatTheyCan_data()
     QTest::newRow("crlf") << QByteArray("[SETTING]\r\nURL=http://h/f\r\nUSR=u\r\n") << "http://h/f";
     QTest::newRow("no trailing newline") << QByteArray("[SETTING]\nURL=http://h/f") << "http://h/f";
     QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF[SETTING]\nURL=http://h/f\n") << "http://h/f";
-    QTest::newRow("garbage bytes") << QByteArray("\xff\xfe\x80junk\n[SETTING]\n\x01\x02=\x03\nURL=http://h/f\n") << "http://h/f";
+    QTest::newRow("garbage bytes") << QByteArray("\xff\xfe\x80junk\n[SETTING]\n\x01\x02=\x03\nURL=http://h/f\n")
+                                   << "http://h/f";
     QTest::newRow("nul bytes") << QByteArray("[SETTING]\n\0\0\0\nURL=http://h/f\n", 29) << "http://h/f";
     QTest::newRow("key before any section") << QByteArray("URL=x\n[SETTING]\nURL=http://h/f\n") << "http://h/f";
     QTest::newRow("unclosed section") << QByteArray("[SETTING\nURL=http://h/f\n") << "http://h/f";
@@ -208,8 +209,8 @@ void TestProfileFile::firstWriteCreatesAnOwnerOnlyFile()
     QCOMPARE(readAll(path()), QByteArray("[SETTING]\nAUTOLOGIN=1\n"));
     const auto perms = QFile::permissions(path());
     QVERIFY(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                       | QFileDevice::WriteOther)));
+    QVERIFY(!(perms
+              & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)));
 }
 
 void TestProfileFile::eraseSection()
@@ -259,7 +260,7 @@ void TestProfileFile::fullDiskKeepsTheOldFile()
     QFETCH(qulonglong, sizeLimit);
     QFETCH(bool, erase);
     const QByteArray original = "[SETTING]\nURL=http://portal/top\nUSR=taro\nPWD=c2VjcmV0\n[DESTINATION]\n1="
-                                + QByteArray(destinationLength, 'x') + "\n";
+        + QByteArray(destinationLength, 'x') + "\n";
     writeAll(path(), original);
     const int outcome = writeWithFileSizeLimit(path(), sizeLimit, [erase](ProfileFile& ini) {
         if (erase)

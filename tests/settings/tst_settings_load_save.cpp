@@ -8,10 +8,10 @@
 #include <QSpinBox>
 
 #include "app/main.h"
-#include "fakes/fake_desktop.h"
-#include "settings/file_name_edit.h"
 #include "core/password_codec.h"
 #include "core/profile_file.h"
+#include "fakes/fake_desktop.h"
+#include "settings/file_name_edit.h"
 
 namespace {
 
@@ -58,10 +58,25 @@ QMap<QString, QString> shown(const TMainForm& form)
 }
 
 const QMap<QString, QString> Defaults = {
-    {"URL", "http://"}, {"USR", ""}, {"PWD", ""}, {"AUTOLOGIN", "0"}, {"AUTOCHK", "0"},
-    {"AUTOPOP3", "0"}, {"INTERVAL", "10"}, {"SOUND", "0"}, {"PATTERN", "1"}, {"FILESOUND", "0"},
-    {"NO", "0"}, {"FILENAME", ""}, {"SOUNDTIMER", "5"}, {"SCHALERM", "0"}, {"SCHALERMH", "00"},
-    {"SCHALERMM", "10"}, {"IDLECHK", "0"}, {"IDLETIMER", "10"}, {"WINAUTHUSR", "Administrator"},
+    {"URL", "http://"},
+    {"USR", ""},
+    {"PWD", ""},
+    {"AUTOLOGIN", "0"},
+    {"AUTOCHK", "0"},
+    {"AUTOPOP3", "0"},
+    {"INTERVAL", "10"},
+    {"SOUND", "0"},
+    {"PATTERN", "1"},
+    {"FILESOUND", "0"},
+    {"NO", "0"},
+    {"FILENAME", ""},
+    {"SOUNDTIMER", "5"},
+    {"SCHALERM", "0"},
+    {"SCHALERMH", "00"},
+    {"SCHALERMM", "10"},
+    {"IDLECHK", "0"},
+    {"IDLETIMER", "10"},
+    {"WINAUTHUSR", "Administrator"},
     {"WINAUTHPWD", ""},
 };
 
@@ -91,13 +106,15 @@ void TestSettingsLoadSave::load_data()
     QTest::newRow("flag $10") << QByteArray("[SETTING]\nIDLECHK=$10\n") << QVariantMap{{"IDLECHK", "1"}};
     QTest::newRow("flag abc") << QByteArray("[SETTING]\nSOUND=abc\n") << QVariantMap{};
     QTest::newRow("flag 256") << QByteArray("[SETTING]\nSCHALERM=256\n") << QVariantMap{};
-    QTest::newRow("pattern 0 chooses the file") << QByteArray("[SOUND]\nPATTERN=0\nNO=3\nTIMER=99\n")
-                                               << QVariantMap{{"PATTERN", "0"}, {"FILESOUND", "1"}, {"NO", "3"}, {"SOUNDTIMER", "60"}};
+    QTest::newRow("pattern 0 chooses the file")
+        << QByteArray("[SOUND]\nPATTERN=0\nNO=3\nTIMER=99\n")
+        << QVariantMap{{"PATTERN", "0"}, {"FILESOUND", "1"}, {"NO", "3"}, {"SOUNDTIMER", "60"}};
     QTest::newRow("idle minutes clamp") << QByteArray("[IDLECHK]\nTIMER=2\n") << QVariantMap{{"IDLETIMER", "5"}};
-    QTest::newRow("stored passwords") << QByteArray("[SETTING]\nUSR= taro \nPWD=gjLFQ85bTMI=\n[WINAUTH]\nUSR=\nPWD=gjLFQ85bTMI=\n")
-                                      << QVariantMap{{"USR", "taro"}, {"PWD", "password"}, {"WINAUTHUSR", ""}, {"WINAUTHPWD", "password"}};
-    QTest::newRow("password from another computer") << QByteArray("[SETTING]\nPWD=G0xDfepc\n")
-                                                    << QVariantMap{{"PWD", "<garbled>"}};
+    QTest::newRow("stored passwords")
+        << QByteArray("[SETTING]\nUSR= taro \nPWD=gjLFQ85bTMI=\n[WINAUTH]\nUSR=\nPWD=gjLFQ85bTMI=\n")
+        << QVariantMap{{"USR", "taro"}, {"PWD", "password"}, {"WINAUTHUSR", ""}, {"WINAUTHPWD", "password"}};
+    QTest::newRow("password from another computer")
+        << QByteArray("[SETTING]\nPWD=G0xDfepc\n") << QVariantMap{{"PWD", "<garbled>"}};
 }
 
 void TestSettingsLoadSave::load()

@@ -32,10 +32,14 @@ void TestSettingsWindow::urlEditExit_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("no scheme") << "host/folder" << "http://host/folder";
-    QTest::newRow("capitals stay") << "HTTP://host/folder" << "HTTP://host/folder";
-    QTest::newRow("https stays") << "https://host/folder" << "https://host/folder";
-    QTest::newRow("empty") << "" << "http://";
+    QTest::newRow("no scheme") << "host/folder"
+                               << "http://host/folder";
+    QTest::newRow("capitals stay") << "HTTP://host/folder"
+                                   << "HTTP://host/folder";
+    QTest::newRow("https stays") << "https://host/folder"
+                                 << "https://host/folder";
+    QTest::newRow("empty") << ""
+                           << "http://";
 }
 
 void TestSettingsWindow::urlEditExit()
@@ -122,8 +126,9 @@ void TestSettingsWindow::saveAndLoginDropsWhatNoLongerApplies()
     form.Controls.LoginButton->click();
 
     QVERIFY(!form.isVisible());
-    const QString left = QString::number(!form.Lists.KeptMailList.isEmpty()) + QString::number(!form.Lists.KeptSchedList.isEmpty())
-                         + QString::number(!form.Lists.KeptMsgList.isEmpty()) + QString::number(!form.Lists.KeptApproList.isEmpty());
+    const QString left = QString::number(!form.Lists.KeptMailList.isEmpty())
+        + QString::number(!form.Lists.KeptSchedList.isEmpty()) + QString::number(!form.Lists.KeptMsgList.isEmpty())
+        + QString::number(!form.Lists.KeptApproList.isEmpty());
     QCOMPARE(left, kept);
     QVERIFY(agent.settingsFile().contains("USR=" + user.toUtf8()));
     QCOMPARE(agent.operations().value(0), QStringLiteral("Login"));
@@ -138,13 +143,19 @@ void TestSettingsWindow::loginTest_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beep"); // -1: none
     QTest::addColumn<bool>("requests");
-    QTest::newRow("empty user") << " " << "korvel" << false << "実行失敗"
-                                << "KorvelのユーザIDを指定してください。\nわからない場合は管理者に問い合わせてください。" << -1 << false;
-    QTest::newRow("accepted") << "yamada" << " korvel " << false << "認証OK" << "山田 太郎さん。\nようこそ"
-                              << int(TPresetSound::psWelcome) << true;
-    QTest::newRow("refused") << "yamada" << "wrong" << false << "認証エラー"
-                             << "ユーザ認証できません。(-1)\nユーザIDまたはパスワードが違います" << int(TPresetSound::psError) << true;
-    QTest::newRow("fault") << "yamada" << "korvel" << true << "WEBサービスアクセスエラー"
+    QTest::newRow("empty user")
+        << " "
+        << "korvel" << false << "実行失敗"
+        << "KorvelのユーザIDを指定してください。\nわからない場合は管理者に問い合わせてください。" << -1 << false;
+    QTest::newRow("accepted") << "yamada"
+                              << " korvel " << false << "認証OK"
+                              << "山田 太郎さん。\nようこそ" << int(TPresetSound::psWelcome) << true;
+    QTest::newRow("refused") << "yamada"
+                             << "wrong" << false << "認証エラー"
+                             << "ユーザ認証できません。(-1)\nユーザIDまたはパスワードが違います"
+                             << int(TPresetSound::psError) << true;
+    QTest::newRow("fault") << "yamada"
+                           << "korvel" << true << "WEBサービスアクセスエラー"
                            << "WEBサービスを使用することができません\nURLを再度確認してください。" << -1 << true;
 }
 
@@ -173,7 +184,8 @@ void TestSettingsWindow::loginTest()
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
     QCOMPARE(agent.fake.dialogs.boxes[0].title, title);
     QCOMPARE(agent.fake.dialogs.boxes[0].text, text);
-    QCOMPARE(agent.fake.dialogs.boxes[0].icon, beep == int(TPresetSound::psWelcome) ? MsgIcon::Information : MsgIcon::Error);
+    QCOMPARE(agent.fake.dialogs.boxes[0].icon,
+             beep == int(TPresetSound::psWelcome) ? MsgIcon::Information : MsgIcon::Error);
     QCOMPARE(agent.fake.beeper.played.isEmpty(), beep < 0);
     if (beep >= 0)
         QCOMPARE(int(agent.fake.beeper.played.first()), beep);

@@ -148,8 +148,8 @@ void TestBalloonRules::cutToBytes_data()
     // 2 bytes each in CP932, half-width kana 1 byte.
     QTest::newRow("kanji, CP932") << QByteArray("CP932") << QString(200, QChar(0x901A)) << 255
                                   << QString(127, QChar(0x901A));
-    QTest::newRow("half-width kana, CP932") << QByteArray("CP932") << QString(300, QChar(0xFF71)) << 255
-                                            << QString(255, QChar(0xFF71));
+    QTest::newRow("half-width kana, CP932")
+        << QByteArray("CP932") << QString(300, QChar(0xFF71)) << 255 << QString(255, QChar(0xFF71));
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     QTest::newRow("surrogate pair kept whole")
         << QByteArray("UTF-8") << QString(61, QLatin1Char('a')) + emoji << 63 << QString(61, QLatin1Char('a'));

@@ -39,11 +39,31 @@ public:
         uint id;
     };
 
-    QList<Call> calls() const { QMutexLocker lock(&mutex_); return calls_; }
-    QList<uint> closed() const { QMutexLocker lock(&mutex_); return closed_; }
-    QMap<uint, QString> open() const { QMutexLocker lock(&mutex_); return open_; }
-    void setCapabilities(const QStringList& caps) { QMutexLocker lock(&mutex_); caps_ = caps; }
-    void setRefusing(bool refusing) { QMutexLocker lock(&mutex_); refusing_ = refusing; }
+    QList<Call> calls() const
+    {
+        QMutexLocker lock(&mutex_);
+        return calls_;
+    }
+    QList<uint> closed() const
+    {
+        QMutexLocker lock(&mutex_);
+        return closed_;
+    }
+    QMap<uint, QString> open() const
+    {
+        QMutexLocker lock(&mutex_);
+        return open_;
+    }
+    void setCapabilities(const QStringList& caps)
+    {
+        QMutexLocker lock(&mutex_);
+        caps_ = caps;
+    }
+    void setRefusing(bool refusing)
+    {
+        QMutexLocker lock(&mutex_);
+        refusing_ = refusing;
+    }
     void reset()
     {
         QMutexLocker lock(&mutex_);
@@ -55,8 +75,8 @@ public:
     }
 
 public slots:
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout)
+    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int timeout)
     {
         Q_UNUSED(hints);
         QMutexLocker lock(&mutex_);
@@ -138,20 +158,20 @@ void TestDBusNotifications::initTestCase()
         QSKIP("dbus-daemon is not installed");
     QFile config(dir.filePath(QStringLiteral("bus.conf")));
     QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral(
-                     "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                     "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n"
-                     "</busconfig>\n")
+    config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+                                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n"
+                                "</busconfig>\n")
                      .arg(dir.path())
                      .toUtf8());
     config.close();
     // The bus goes when the test goes, even when the test crashes.
     daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    daemon.start(program, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                           QStringLiteral("--print-address=1")});
+    daemon.start(program,
+                 {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                  QStringLiteral("--print-address=1")});
     QVERIFY(daemon.waitForStarted());
     while (!daemon.canReadLine())
         QVERIFY(daemon.waitForReadyRead(10000));
@@ -202,7 +222,8 @@ void TestDBusNotifications::init()
     bus.registerService(Service);
     service->reset();
     clientName = QStringLiteral("client%1").arg(++connections);
-    sender = MakeDBusNotificationSender(QDBusConnection::connectToBus(address, clientName), QStringLiteral("KorvelPop"));
+    sender = MakeDBusNotificationSender(QDBusConnection::connectToBus(address, clientName),
+                                        QStringLiteral("KorvelPop"));
 }
 
 void TestDBusNotifications::cleanup()
@@ -298,7 +319,7 @@ void TestDBusNotifications::closeTakesItDown()
     QVERIFY(service->closed().contains(id));
     QVERIFY(service->open().isEmpty());
     QCOMPARE(closed.size(), 0); // taken down by us, not by the user or the time-out
-    sender->close(); // nothing shown: nothing sent
+    sender->close();            // nothing shown: nothing sent
     settle();
     QCOMPARE(service->closed().count(id), 1);
 }

@@ -8,7 +8,10 @@
 
 namespace {
 const QString Title = QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ");
-FakeTrayTimer& timerOf(THelpForm& form) { return static_cast<FakeTrayTimer&>(*form.Timer1); }
+FakeTrayTimer& timerOf(THelpForm& form)
+{
+    return static_cast<FakeTrayTimer&>(*form.Timer1);
+}
 } // namespace
 
 class TestHelpForm : public QObject {
@@ -105,9 +108,9 @@ void TestHelpForm::shapedAsTheBalloon()
     const QRegion shape = form->mask();
     QVERIFY(!shape.isEmpty());
     QVERIFY(form->rect().contains(shape.boundingRect()));
-    QVERIFY(shape.contains(QPoint(110, 50)));            // inside the balloon
-    QVERIFY(!shape.contains(QPoint(0, 0)));              // rounded corner cut away
-    QVERIFY(!shape.contains(QPoint(5, form->height() - 3))); // below the balloon, left of the tail
+    QVERIFY(shape.contains(QPoint(110, 50)));                               // inside the balloon
+    QVERIFY(!shape.contains(QPoint(0, 0)));                                 // rounded corner cut away
+    QVERIFY(!shape.contains(QPoint(5, form->height() - 3)));                // below the balloon, left of the tail
     QVERIFY(shape.contains(QPoint(form->width() - 6, form->height() - 5))); // the tail's tip
 }
 

@@ -26,10 +26,7 @@ struct Agent {
         desktop.tray = &tray;
         form = std::make_unique<TMainForm>(desktop);
     }
-    ~Agent()
-    {
-        form.reset();
-    }
+    ~Agent() { form.reset(); }
     FakeDesktop fake;
     FakeTrayPlatform tray;
     std::unique_ptr<TMainForm> form;
@@ -104,14 +101,19 @@ void TestMainTray::menuItems()
     };
     const QList<Row> rows{
         {f.Tray.ZAI1, "ZAI1", QStringLiteral("在席を通知(&B)"), QStringLiteral("在席・不在の通知を行います"), 1},
-        {f.Tray.BRD1, "BRD1", QStringLiteral("伝言板(&D)"), QStringLiteral("伝言版に自分宛のメッセージが無いかチェックします"), 7},
-        {f.Tray.MCHK1, "MCHK1", QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)"), QStringLiteral("自分宛のメールが無いかチェックします"), 0},
-        {f.Tray.K1, "K1", QStringLiteral("承認依頼(&K)"), QStringLiteral("自分宛に決裁の依頼が無いかチェックします"), 8},
+        {f.Tray.BRD1, "BRD1", QStringLiteral("伝言板(&D)"),
+         QStringLiteral("伝言版に自分宛のメッセージが無いかチェックします"), 7},
+        {f.Tray.MCHK1, "MCHK1", QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)"), QStringLiteral("自分宛のメールが無いかチェックします"),
+         0},
+        {f.Tray.K1, "K1", QStringLiteral("承認依頼(&K)"), QStringLiteral("自分宛に決裁の依頼が無いかチェックします"),
+         8},
         {f.Tray.SCH1, "SCH1", QStringLiteral("ｽｹｼﾞｭｰﾙ(&S)"), QStringLiteral("ｽｹｼﾞｭｰﾙの確認を行います"), 6},
         {f.Tray.OutLook1, "OutLook1", QStringLiteral("OutLook連携"),
          QStringLiteral("OutLookに登録されたｽｹｼﾞｭｰﾙをKorvelに自動登録します"), 10},
-        {f.Tray.I1, "I1", QStringLiteral("取得済み情報(&I)"), QStringLiteral("自動で取得している通知情報を一括で表示します"), 9},
-        {f.Tray.Korvel1, "Korvel1", QStringLiteral("Korvelを開く"), QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます"), 14},
+        {f.Tray.I1, "I1", QStringLiteral("取得済み情報(&I)"),
+         QStringLiteral("自動で取得している通知情報を一括で表示します"), 9},
+        {f.Tray.Korvel1, "Korvel1", QStringLiteral("Korvelを開く"), QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます"),
+         14},
         {f.Tray.SET1, "SET1", QStringLiteral("設定(&C)"), QStringLiteral("ﾛｸﾞｲﾝ情報や動作設定を行います"), 2},
         {f.Tray.VER1, "VER1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します"), 4},
         {f.Tray.END1, "END1", QStringLiteral("終了(&X)"), QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します"), 3},

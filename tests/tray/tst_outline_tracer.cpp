@@ -48,25 +48,25 @@ void TestOutlineTracer::tracesFigure_data()
     QTest::newRow("rectangle") << rectangle << QPolygon({{5, 1}, {5, 3}, {1, 3}, {1, 1}}) << rectangle;
 
     const QStringList lShape{".#...", ".#...", ".###.", "....."};
-    QTest::newRow("L shape") << lShape
-                             << QPolygon({{2, 0}, {2, 2}, {4, 2}, {4, 3}, {1, 3}, {1, 0}}) << lShape;
+    QTest::newRow("L shape") << lShape << QPolygon({{2, 0}, {2, 2}, {4, 2}, {4, 3}, {1, 3}, {1, 0}}) << lShape;
 
     const QStringList edge{"...##", "..###", "#####"};
-    QTest::newRow("touching the edges")
-        << edge << QPolygon({{5, 0}, {5, 3}, {0, 3}, {0, 2}, {2, 2}, {2, 1}, {3, 1}, {3, 0}}) << edge;
+    QTest::newRow("touching the edges") << edge
+                                        << QPolygon({{5, 0}, {5, 3}, {0, 3}, {0, 2}, {2, 2}, {2, 1}, {3, 1}, {3, 0}})
+                                        << edge;
 
     const QStringList dot{"...", ".#.", "..."};
     QTest::newRow("one pixel") << dot << QPolygon({{2, 1}, {2, 2}, {1, 2}, {1, 1}}) << dot;
 
     // Pixels meeting only at a corner are one figure.
     const QStringList diagonal{"....", ".#..", "..#.", "...."};
-    QTest::newRow("corner to corner")
-        << diagonal << QPolygon({{2, 1}, {2, 2}, {3, 2}, {3, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 1}}) << diagonal;
+    QTest::newRow("corner to corner") << diagonal
+                                      << QPolygon({{2, 1}, {2, 2}, {3, 2}, {3, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 1}})
+                                      << diagonal;
 
     // A hole is part of the shape; a separate figure is not.
     QTest::newRow("ring and a stray pixel")
-        << QStringList{"......", ".###..", ".#.#..", ".###.#", "......"}
-        << QPolygon({{4, 1}, {4, 4}, {1, 4}, {1, 1}})
+        << QStringList{"......", ".###..", ".#.#..", ".###.#", "......"} << QPolygon({{4, 1}, {4, 4}, {1, 4}, {1, 1}})
         << QStringList{"......", ".###..", ".###..", ".###..", "......"};
 }
 

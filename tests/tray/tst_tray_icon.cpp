@@ -23,12 +23,13 @@ ImageList* plainList(int count, QObject* parent)
 }
 
 struct Events {
-    explicit Events(TrayIcon& icon)
-        : click(&icon, &TrayIcon::click), dblClick(&icon, &TrayIcon::dblClick),
-          enter(&icon, &TrayIcon::mouseEnter), balloon(&icon, &TrayIcon::balloonHintClick),
-          popup(&icon, &TrayIcon::popupOpening)
-    {
-    }
+    explicit Events(TrayIcon& icon) :
+        click(&icon, &TrayIcon::click),
+        dblClick(&icon, &TrayIcon::dblClick),
+        enter(&icon, &TrayIcon::mouseEnter),
+        balloon(&icon, &TrayIcon::balloonHintClick),
+        popup(&icon, &TrayIcon::popupOpening)
+    {}
     QSignalSpy click, dblClick, enter, balloon, popup;
 };
 

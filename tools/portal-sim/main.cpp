@@ -31,17 +31,19 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A stand-in Korvel portal for the desktop agent."));
     parser.addHelpOption();
-    const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("Scenario JSON file (see sample-scenario.json); times written "
-                                                           "as now+N or now-N minutes are taken at start."),
-                                            QStringLiteral("file"));
+    const QCommandLineOption scenarioOption(
+        QStringLiteral("scenario"),
+        QStringLiteral("Scenario JSON file (see sample-scenario.json); times written "
+                       "as now+N or now-N minutes are taken at start."),
+        QStringLiteral("file"));
     const QCommandLineOption addressOption(QStringLiteral("address"),
                                            QStringLiteral("Loopback address to listen on (default 127.0.0.1)."),
                                            QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port (default 0: a free one)."),
                                         QStringLiteral("port"), QStringLiteral("0"));
-    const QCommandLineOption folderOption(QStringLiteral("folder"),
-                                          QStringLiteral("Top folder of the portal (default: the scenario's, else /korvel)."),
-                                          QStringLiteral("path"));
+    const QCommandLineOption folderOption(
+        QStringLiteral("folder"), QStringLiteral("Top folder of the portal (default: the scenario's, else /korvel)."),
+        QStringLiteral("path"));
     const QCommandLineOption portFileOption(QStringLiteral("port-file"),
                                             QStringLiteral("Write the port listened on into this file."),
                                             QStringLiteral("file"));
@@ -92,7 +94,8 @@ int main(int argc, char* argv[])
     };
     PortalHttpServer server([&service](const PortalHttpRequest& request) { return service.handle(request); });
     if (!server.listen(address, static_cast<quint16>(port)))
-        return Fail(QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(server.errorString()));
+        return Fail(
+            QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(server.errorString()));
 
     if (parser.isSet(portFileOption)) {
         QSaveFile portFile(parser.value(portFileOption));
@@ -100,9 +103,8 @@ int main(int argc, char* argv[])
             || !portFile.commit())
             return Fail(QStringLiteral("cannot write %1").arg(parser.value(portFileOption)));
     }
-    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
-        ? u'[' + address.toString() + u']'
-        : address.toString();
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + address.toString() + u']'
+                                                                             : address.toString();
     std::printf("Portal URL: http://%s:%u%s\n", qPrintable(host), unsigned(server.port()), qPrintable(scenario.folder));
     std::fflush(stdout);
     return app.exec();

@@ -46,7 +46,9 @@ PortalHttpResponse PortalHttpResponse::text(int status, const QByteArray& reason
 
 class PortalHttpServer::Worker : public QObject {
 public:
-    explicit Worker(Handler& handler) : handler_(handler) {}
+    explicit Worker(Handler& handler) :
+        handler_(handler)
+    {}
 
     bool listen(const QHostAddress& address, quint16 port)
     {
@@ -192,7 +194,9 @@ private:
     QString error_;
 };
 
-PortalHttpServer::PortalHttpServer(Handler handler) : handler_(std::move(handler)) {}
+PortalHttpServer::PortalHttpServer(Handler handler) :
+    handler_(std::move(handler))
+{}
 
 PortalHttpServer::~PortalHttpServer()
 {
@@ -238,7 +242,8 @@ void PortalHttpServer::stop()
     if (thread_) {
         if (worker_) {
             Worker* worker = worker_;
-            QMetaObject::invokeMethod(worker_, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                worker_, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
         }
         thread_->quit();
         thread_->wait();

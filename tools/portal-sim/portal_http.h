@@ -16,7 +16,7 @@ using PortalHeaders = QList<QPair<QByteArray, QByteArray>>;
 struct PortalHttpRequest {
     int connectionId = 0; // the same for requests that came over one connection
     QByteArray method;
-    QByteArray target;    // path and query as sent
+    QByteArray target; // path and query as sent
     QByteArray version;
     PortalHeaders headers;
     QByteArray body;
@@ -29,10 +29,10 @@ struct PortalHttpRequest {
 
 struct PortalHttpResponse {
     enum class Mode {
-        Normal,     // status line, headers and body
-        Hang,       // accept the request and never answer
-        Drop,       // close the connection without answering
-        Stream,     // announce streamBytes and send them in chunks as the client reads
+        Normal, // status line, headers and body
+        Hang,   // accept the request and never answer
+        Drop,   // close the connection without answering
+        Stream, // announce streamBytes and send them in chunks as the client reads
     };
     Mode mode = Mode::Normal;
     int status = 200;

@@ -22,8 +22,8 @@ double DayCountOf(const QJsonValue& value, const QDateTime& now, const QString& 
         const qint64 minutes = m.captured(2).toLongLong() * (m.captured(1) == u"-" ? -1 : 1);
         return PortalDayCount(now.addSecs(minutes * 60));
     }
-    for (const QString& format : {QStringLiteral("yyyy/MM/dd HH:mm:ss"), QStringLiteral("yyyy/MM/dd HH:mm"),
-                                  QStringLiteral("yyyy/MM/dd")}) {
+    for (const QString& format :
+         {QStringLiteral("yyyy/MM/dd HH:mm:ss"), QStringLiteral("yyyy/MM/dd HH:mm"), QStringLiteral("yyyy/MM/dd")}) {
         const QDateTime dt = QDateTime::fromString(text, format);
         if (dt.isValid())
             return PortalDayCount(dt);
@@ -61,8 +61,7 @@ QList<QList<Record>> RoundsOf(const QJsonValue& value, const QString& where, Rea
 double PortalDayCount(const QDateTime& local)
 {
     const QDateTime t = local.toLocalTime();
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(t.date()))
-        + t.time().msecsSinceStartOfDay() / 86'400'000.0;
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86'400'000.0;
 }
 
 std::optional<PortalScenario> ParsePortalScenario(const QByteArray& json, const QDateTime& now, QString* error)
@@ -117,43 +116,43 @@ std::optional<PortalScenario> ParsePortalScenario(const QByteArray& json, const 
 
         s.mailRounds = RoundsOf<TMailHeader>(root.value(u"mail"), QStringLiteral("mail"),
                                              [&](const QJsonObject& o, const QString& where) {
-            TMailHeader m;
-            m.ID = o.value(u"id").toVariant().toString();
-            m.RecvTime = DayCountOf(o.value(u"recvTime"), now, where);
-            m.From = o.value(u"from").toString();
-            m.Subject = o.value(u"subject").toString();
-            return m;
-        });
+                                                 TMailHeader m;
+                                                 m.ID = o.value(u"id").toVariant().toString();
+                                                 m.RecvTime = DayCountOf(o.value(u"recvTime"), now, where);
+                                                 m.From = o.value(u"from").toString();
+                                                 m.Subject = o.value(u"subject").toString();
+                                                 return m;
+                                             });
         s.scheduleRounds = RoundsOf<TSchedule>(root.value(u"schedule"), QStringLiteral("schedule"),
                                                [&](const QJsonObject& o, const QString& where) {
-            TSchedule e;
-            e.ID = IntegerOf(o.value(u"id"), 0);
-            e.StartTime = DayCountOf(o.value(u"startTime"), now, where);
-            e.EndTime = DayCountOf(o.value(u"endTime"), now, where);
-            e.Status = IntegerOf(o.value(u"status"), 0);
-            e.Subject = o.value(u"subject").toString();
-            e.Comment = o.value(u"comment").toString();
-            return e;
-        });
+                                                   TSchedule e;
+                                                   e.ID = IntegerOf(o.value(u"id"), 0);
+                                                   e.StartTime = DayCountOf(o.value(u"startTime"), now, where);
+                                                   e.EndTime = DayCountOf(o.value(u"endTime"), now, where);
+                                                   e.Status = IntegerOf(o.value(u"status"), 0);
+                                                   e.Subject = o.value(u"subject").toString();
+                                                   e.Comment = o.value(u"comment").toString();
+                                                   return e;
+                                               });
         s.messageRounds = RoundsOf<TMsgComment>(root.value(u"messages"), QStringLiteral("messages"),
                                                 [&](const QJsonObject& o, const QString& where) {
-            TMsgComment m;
-            m.ID = IntegerOf(o.value(u"id"), 0);
-            m.AddTime = DayCountOf(o.value(u"addTime"), now, where);
-            m.From = o.value(u"from").toString();
-            m.Subject = o.value(u"subject").toString();
-            m.Comment = o.value(u"comment").toString();
-            return m;
-        });
+                                                    TMsgComment m;
+                                                    m.ID = IntegerOf(o.value(u"id"), 0);
+                                                    m.AddTime = DayCountOf(o.value(u"addTime"), now, where);
+                                                    m.From = o.value(u"from").toString();
+                                                    m.Subject = o.value(u"subject").toString();
+                                                    m.Comment = o.value(u"comment").toString();
+                                                    return m;
+                                                });
         s.approvalRounds = RoundsOf<TSanction>(root.value(u"approvals"), QStringLiteral("approvals"),
                                                [&](const QJsonObject& o, const QString& where) {
-            TSanction a;
-            a.ID = o.value(u"id").toVariant().toString();
-            a.AddTime = DayCountOf(o.value(u"addTime"), now, where);
-            a.Title = o.value(u"title").toString();
-            a.SubMode = o.value(u"subMode").toBool(false);
-            return a;
-        });
+                                                   TSanction a;
+                                                   a.ID = o.value(u"id").toVariant().toString();
+                                                   a.AddTime = DayCountOf(o.value(u"addTime"), now, where);
+                                                   a.Title = o.value(u"title").toString();
+                                                   a.SubMode = o.value(u"subMode").toBool(false);
+                                                   return a;
+                                               });
     } catch (const BadScenario& bad) {
         if (error)
             *error = bad.message;

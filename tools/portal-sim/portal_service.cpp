@@ -46,17 +46,13 @@ bool ParseXml(const QByteArray& body, PortalXml& root)
             open.append(target);
             break;
         }
-        case QXmlStreamReader::EndElement:
-            open.removeLast();
-            break;
+        case QXmlStreamReader::EndElement: open.removeLast(); break;
         case QXmlStreamReader::Characters:
             if (!open.isEmpty())
                 open.back()->text += xml.text();
             break;
-        case QXmlStreamReader::DTD:
-            return false;
-        default:
-            break;
+        case QXmlStreamReader::DTD: return false;
+        default: break;
         }
     }
     return !xml.hasError() && seenRoot;
@@ -131,10 +127,10 @@ QString PortalSoap::number(double value)
 
 QString PortalSoap::userInfo(const TUserInfo& r, const QString& element)
 {
-    return Leaf(element, Leaf(QStringLiteral("UniqID"), QString::number(r.UniqID))
-                             + Leaf(QStringLiteral("Name"), Esc(r.Name)) + Leaf(QStringLiteral("Email"), Esc(r.Email))
-                             + Leaf(QStringLiteral("Contact"), Esc(r.Contact))
-                             + Leaf(QStringLiteral("Info"), Esc(r.Info)));
+    return Leaf(element,
+                Leaf(QStringLiteral("UniqID"), QString::number(r.UniqID)) + Leaf(QStringLiteral("Name"), Esc(r.Name))
+                    + Leaf(QStringLiteral("Email"), Esc(r.Email)) + Leaf(QStringLiteral("Contact"), Esc(r.Contact))
+                    + Leaf(QStringLiteral("Info"), Esc(r.Info)));
 }
 
 QString PortalSoap::int64Result(const QString& operation, qint64 value)
@@ -190,7 +186,9 @@ QString PortalSoap::sanctions(const ArrayOfTSanction& items, const QString& elem
 
 // ---- the service ----
 
-PortalService::PortalService(PortalScenario scenario) : scenario_(std::move(scenario)) {}
+PortalService::PortalService(PortalScenario scenario) :
+    scenario_(std::move(scenario))
+{}
 
 PortalScenario PortalService::scenario() const
 {
@@ -217,8 +215,7 @@ void PortalService::setAnswer(const QString& operation, const PortalHttpResponse
     answers_.insert(operation, answer);
 }
 
-void PortalService::setRawAnswer(const QString& operation, int status, const QByteArray& reason,
-                                 const QByteArray& body)
+void PortalService::setRawAnswer(const QString& operation, int status, const QByteArray& reason, const QByteArray& body)
 {
     setAnswer(operation, SoapAnswer(status, reason, body));
 }
@@ -276,8 +273,7 @@ PortalHttpResponse PortalService::handle(const PortalHttpRequest& request)
         }
     }
     PortalHttpResponse response = serve(request, call);
-    call.status = response.mode == PortalHttpResponse::Mode::Normal
-            || response.mode == PortalHttpResponse::Mode::Stream
+    call.status = response.mode == PortalHttpResponse::Mode::Normal || response.mode == PortalHttpResponse::Mode::Stream
         ? response.status
         : 0;
     {
@@ -293,8 +289,7 @@ PortalHttpResponse PortalService::serve(const PortalHttpRequest& request, Portal
 {
     const PortalScenario s = scenario();
     if (s.requiresBasicAuth()) {
-        const QByteArray expected =
-            "Basic " + (s.basicAuthUser + u':' + s.basicAuthPassword).toUtf8().toBase64();
+        const QByteArray expected = "Basic " + (s.basicAuthUser + u':' + s.basicAuthPassword).toUtf8().toBase64();
         if (request.header("Authorization") != expected) {
             PortalHttpResponse r = Html(401, "Unauthorized", QStringLiteral("401"),
                                         QStringLiteral("<h1>401 Unauthorized</h1>"));
@@ -319,8 +314,7 @@ PortalHttpResponse PortalService::serve(const PortalHttpRequest& request, Portal
     return Html(404, "Not Found", QStringLiteral("404"), QStringLiteral("<h1>404 Not Found</h1>"));
 }
 
-template <class Record>
-QList<Record> PortalService::nextRound(const QList<QList<Record>>& rounds, const QString& key)
+template <class Record> QList<Record> PortalService::nextRound(const QList<QList<Record>>& rounds, const QString& key)
 {
     QMutexLocker lock(&mutex_);
     const int poll = polls_.value(key, 0);
@@ -335,8 +329,9 @@ PortalHttpResponse PortalService::serveSoap(PortalCall& call)
 {
     const PortalScenario s = scenario();
     if (!call.soap)
-        return SoapAnswer(500, "Internal Server Error",
-                          PortalSoap::fault(QStringLiteral("soap:Client"), QStringLiteral("Server was unable to read request.")));
+        return SoapAnswer(
+            500, "Internal Server Error",
+            PortalSoap::fault(QStringLiteral("soap:Client"), QStringLiteral("Server was unable to read request.")));
     {
         QMutexLocker lock(&mutex_);
         auto it = answers_.find(call.operation);
@@ -384,10 +379,11 @@ PortalHttpResponse PortalService::serveSoap(PortalCall& call)
         return ok(PortalSoap::msgComments(nextRound(s.messageRounds, op), resultName));
     if (op == u"ApprovalRequest")
         return ok(PortalSoap::sanctions(nextRound(s.approvalRounds, op), resultName));
-    return SoapAnswer(500, "Internal Server Error",
-                      PortalSoap::fault(QStringLiteral("soap:Client"),
-                                        QStringLiteral("Server did not recognize the value of HTTP Header SOAPAction: %1.")
-                                            .arg(QString::fromUtf8(call.http.header("SOAPAction")))));
+    return SoapAnswer(
+        500, "Internal Server Error",
+        PortalSoap::fault(QStringLiteral("soap:Client"),
+                          QStringLiteral("Server did not recognize the value of HTTP Header SOAPAction: %1.")
+                              .arg(QString::fromUtf8(call.http.header("SOAPAction")))));
 }
 
 PortalHttpResponse PortalService::serveLoginPage(const PortalHttpRequest& request)

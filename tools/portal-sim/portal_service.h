@@ -69,8 +69,7 @@ private:
     PortalHttpResponse serveSoap(PortalCall& call);
     PortalHttpResponse serveLoginPage(const PortalHttpRequest& request);
     PortalHttpResponse serveHomePage(const PortalHttpRequest& request);
-    template <class Record>
-    QList<Record> nextRound(const QList<QList<Record>>& rounds, const QString& key);
+    template <class Record> QList<Record> nextRound(const QList<QList<Record>>& rounds, const QString& key);
 
     mutable QMutex mutex_;
     PortalScenario scenario_;
