@@ -1,6 +1,7 @@
 // The main window's start and close sequences, driven directly with test doubles.
 #include <QtTest>
 
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -17,6 +18,7 @@ private slots:
     void exitSavesTheSettings();
     void refusedSaveKeepsTheAgentRunning();
     void endOfSessionClosesWithoutTheExitCommand();
+    void destroyedWhileTheUrlFieldHasTheFocus();
 };
 
 void TestMainForm::creationPausesAndSetsTheCaption()
@@ -115,6 +117,21 @@ void TestMainForm::endOfSessionClosesWithoutTheExitCommand()
     form.WMEndSession();
     QVERIFY(form.closed());
     QVERIFY(QFile::exists(fake.settingsPath()));
+    QVERIFY(fake.dialogs.boxes.isEmpty());
+}
+
+void TestMainForm::destroyedWhileTheUrlFieldHasTheFocus()
+{
+    // The field loses its focus while the window goes down; its handler must
+    // not run on a half-destroyed window (the sanitizer build catches it).
+    FakeDesktop fake;
+    auto form = std::make_unique<TMainForm>(fake.desktop());
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->Controls.URLEdit->setText(QStringLiteral("portal.example.jp/korvel"));
+    form->Controls.URLEdit->setFocus();
+    QVERIFY(form->Controls.URLEdit->hasFocus());
+    form.reset();
     QVERIFY(fake.dialogs.boxes.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 
 #include "fakes/error_of.h"
 #include "fakes/fake_portal.h"
+#include "fakes/sanitizers.h"
 #include "service/service_client.h"
 #include "service/soap_request.h"
 
@@ -307,7 +308,8 @@ void TestServiceClient::hugeAnswerIsRefusedWithBoundedMemory()
     QVERIFY2(error.startsWith(QStringLiteral("Response larger than %1 bytes - URL:").arg(MaxResponseBytes)),
              qPrintable(error));
     const qint64 growth = PeakMiB() - before;
-    QVERIFY2(growth < 80, qPrintable(QStringLiteral("peak memory grew by %1 MiB").arg(growth)));
+    if (MemoryFiguresMeaningful)
+        QVERIFY2(growth < 80, qPrintable(QStringLiteral("peak memory grew by %1 MiB").arg(growth)));
 
     portal.clearAnswers();
     QCOMPARE(client.proxy(portal.serviceUrl())->SetLives(1), 0);
