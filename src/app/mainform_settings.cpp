@@ -63,7 +63,9 @@ void TMainForm::CreateSettingsControls()
     connect(Controls.PatternSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
     connect(Controls.FileSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
     connect(Controls.IdleCheck, &QCheckBox::toggled, this, [this] { IdleCheckClick(); });
-    connect(Controls.IdleMinute, &QSpinBox::valueChanged, this, [this] { IdleMinuteChange(); });
+    // Every change of the text, also a number still being typed.
+    connect(Controls.IdleMinute->findChild<QLineEdit*>(), &QLineEdit::textChanged, this,
+            [this] { IdleMinuteChange(); });
     connect(Controls.SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 }
 
