@@ -1,5 +1,6 @@
 // Process entry: one agent per logged-on user, hidden main window, event loop.
 #include <QApplication>
+#include <QDBusConnection>
 
 #include "app/app_texts.h"
 #include "app/main.h"
@@ -8,9 +9,11 @@
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
 #include "platform/pause.h"
+#include "platform/power_events.h"
 #include "platform/session_end.h"
 #include "platform/single_instance.h"
 #include "platform/system_info.h"
+#include "platform/user_activity.h"
 #include "settings/settings_location.h"
 
 int main(int argc, char* argv[])
@@ -59,6 +62,11 @@ int main(int argc, char* argv[])
     desktop.codePage = &SystemCodePage();
     desktop.keyPhrase = keyPhrase;
     desktop.settingsPath = settingsPath;
+    // Idle detection asks the session; suspend and battery come from the system bus.
+    const std::unique_ptr<UserActivity> activity = MakeUserActivity(QDBusConnection::sessionBus());
+    desktop.activity = activity.get();
+    const std::unique_ptr<PowerEvents> power = MakePowerEvents(QDBusConnection::systemBus());
+    desktop.power = power.get();
 
     TMainForm mainForm(desktop);
     mainForm.ListenForSessionEnd(sessionEnd);

@@ -25,6 +25,7 @@ TMainForm::TMainForm(const Desktop& desktop, QWidget* parent) :
     CreateTimers();
     CreateTrayIcon();
     ConnectSettingsCommands();
+    ConnectPresence();
     FormCreate();
 }
 
@@ -75,7 +76,7 @@ void TMainForm::FormCreate()
     SetTrayCycling(false);
     SoundEnablerClick();
     WarnUnreachable = true;
-    AutoAwayActive = false;
+    Idle.AutoAway = false;
     desktop_.pause->sleep(500);
     if (const auto user = desktop_.system->userName()) {
         // Besides the Windows account of that name, the system's own

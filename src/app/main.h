@@ -12,6 +12,7 @@
 #include "core/portal_records.h"
 #include "notify/kept_lists.h"
 #include "platform/desktop.h"
+#include "presence/idle_watch.h"
 #include "service/service_endpoint.h"
 #include "service/winauth.h"
 #include "settings/settings_window.h"
@@ -22,6 +23,7 @@ class SessionEndWatcher;
 class QTimer;
 class ServiceClient;
 class POPUPSoap;
+class TDestForm;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -126,9 +128,26 @@ public:
 
     // ---- presence and idle detection (mainform_presence.cpp) ----
     QTimer* ActiveChkTimer = nullptr;
-    bool AutoAwayActive = false;
+    IdleWatch Idle; // IdleLimit, IdleTime, LastCursorPos, AutoAway
+    void ZAI1Click();
     void IdleCheckClick();
     void IdleMinuteChange();
+    void IdleMinuteEnter();
+    void IdleMinuteExit();
+    void ActiveChkTimerTimer();
+    // Runs the destination dialog and returns its result; modal by default,
+    // tests answer it themselves.
+    std::function<int(TDestForm&)> ShowDestForm;
+    // A return to present (idle or resume) polls at once; counted for the record.
+    int PollsAfterReturn = 0;
+    void PollAfterReturn();
+
+    // ---- power events (mainform_power.cpp) ----
+    // Both answer 1, whatever the code and whatever the step met.
+    int WMPower(int code);
+    int WMPowerBroadcast(int code);
+    void PowerAway(const QString& comment);
+    void PowerBack();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,6 +157,8 @@ private:
     void CreateTimers();
     void CreateSettingsControls();
     void ConnectSettingsCommands();
+    void ConnectPresence();
+    void ConnectPower();
     // The close sequence; false when it had to stop (the process then goes on).
     bool FormClose();
     // A slot that runs one handler as an event of its own: an error nobody
@@ -150,4 +171,6 @@ private:
     bool closing_ = false;
     QObject* urlExitFilter_ = nullptr; // calls URLEditExit when the field loses the focus
     bool closed_ = false;
+    bool activeChkDetached_ = false; // an idle check is running
+    qint64 lastIdleCheckMs_ = -1;    // on the monotonic clock; -1 before the first
 };

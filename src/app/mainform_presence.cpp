@@ -1,6 +1,260 @@
-// Presence and idle detection.
-#include "app/main.h"
+// The presence command, and idle detection with its two settings.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+#include <chrono>
 
-// Not built yet: idle detection. Until it is, its settings change nothing.
-void TMainForm::IdleCheckClick() {}
-void TMainForm::IdleMinuteChange() {}
+#include "app/main.h"
+#include "core/display_text.h"
+#include "core/korvel_error.h"
+#include "platform/dialogs.h"
+#include "platform/pause.h"
+#include "platform/user_activity.h"
+#include "presence/dest.h"
+#include "presence/presence_texts.h"
+#include "presence/result_code.h"
+#include "service/popupsv.h"
+#include "tray/tray_icon.h"
+
+using namespace PresenceTexts;
+
+namespace {
+
+enum BalloonIcon { IconInformation = 1, IconWarning = 2, IconError = 3 };
+enum MenuPicture { PictureAway = 5 };
+
+// Calls one handler when the watched field gets the focus, another when it loses it.
+class FocusFilter : public QObject {
+public:
+    FocusFilter(QObject* parent, std::function<void()> onEnter, std::function<void()> onExit) :
+        QObject(parent),
+        onEnter_(std::move(onEnter)),
+        onExit_(std::move(onExit))
+    {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            onEnter_();
+        else if (event->type() == QEvent::FocusOut)
+            onExit_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onEnter_;
+    std::function<void()> onExit_;
+};
+
+qint64 MonotonicMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void TMainForm::ConnectPresence()
+{
+    if (Tray.ZAI1)
+        connect(Tray.ZAI1, &QAction::triggered, this, guarded(&TMainForm::ZAI1Click));
+    connect(ActiveChkTimer, &QTimer::timeout, this, guarded(&TMainForm::ActiveChkTimerTimer));
+    // The spin box hands its focus to its text field: either may see the change.
+    auto* focus = new FocusFilter(
+        Controls.IdleMinute, [this] { IdleMinuteEnter(); }, [this] { IdleMinuteExit(); });
+    Controls.IdleMinute->installEventFilter(focus);
+    if (auto* edit = Controls.IdleMinute->findChild<QLineEdit*>())
+        edit->installEventFilter(focus);
+    ConnectPower();
+}
+
+void TMainForm::ZAI1Click()
+{
+    if (!IsLoggedIn()) {
+        FormHide();
+        return;
+    }
+    if (!PrepareConnection(true))
+        return;
+    const std::unique_ptr<POPUPSoap> proxy = OpenServiceProxy();
+    const auto box = [this](const QString& title, const QString& text) {
+        desktop_.dialogs->messageBox(this, title, text, MsgIcon::Error);
+    };
+
+    if (!IsPresent()) {
+        try {
+            const qint32 result = PresenceResultCode(proxy->SetLives(UserInfo.UniqID));
+            if (result == 0) {
+                Idle.IdleTime = 0;
+                SetPresenceMenu(true);
+                ShowBalloon(windowTitle(), WelcomeBack, IconInformation, 10);
+            } else {
+                box(PresentTitle, Refused.arg(result));
+            }
+        } catch (const KorvelError& error) {
+            box(PresentTitle, Failed.arg(CutForDisplay(error.message())));
+        }
+    } else {
+        int result = TDestForm::Cancel;
+        QString comment;
+        QString comeBack;
+        QString saveError;
+        {
+            // A fresh dialog every time: it reads the stored destinations anew.
+            TDestForm dest(this, *settingsFile_);
+            result = ShowDestForm ? ShowDestForm(dest) : dest.exec();
+            comment = dest.CommentList->currentText();
+            comeBack = dest.ComeBackList->currentText();
+            saveError = dest.saveError();
+        }
+        if (!saveError.isEmpty())
+            ShowDefaultErrorBox(*desktop_.dialogs, this, saveError);
+        try {
+            if (result == TDestForm::Go) {
+                const qint32 code = PresenceResultCode(proxy->NotLives(UserInfo.UniqID, comment, comeBack));
+                if (code == 0) {
+                    SetPresenceMenu(false);
+                    ShowBalloon(windowTitle(), SeeYou, IconInformation, 10);
+                } else {
+                    box(AwayTitle, Refused.arg(code));
+                }
+            } else if (result == TDestForm::Logout) {
+                const qint32 code = PresenceResultCode(proxy->NotLives(UserInfo.UniqID, NothingSent, NothingSent));
+                if (code == 0) {
+                    SetPresenceMenu(false);
+                    Tray.CoolTrayIcon1->setIconList(Tray.NormalImage);
+                    UserInfo.UniqID = -3;
+                } else {
+                    box(LogoutTitle, LogoutRefused.arg(code));
+                }
+            }
+        } catch (const KorvelError& error) {
+            box(AwayTitle, Failed.arg(CutForDisplay(error.message())));
+        }
+    }
+    // Holds the agent on purpose: no tick and no command until it has passed.
+    desktop_.pause->sleep(10000);
+    ShowStatusBalloon();
+}
+
+void TMainForm::IdleCheckClick()
+{
+    Controls.IdleMinute->setEnabled(Controls.IdleCheck->isChecked());
+    if (Controls.IdleMinute->isEnabled())
+        ActiveChkTimer->start();
+    else
+        ActiveChkTimer->stop();
+    IdleMinuteChange();
+}
+
+void TMainForm::IdleMinuteChange()
+{
+    ActiveChkTimer->stop();
+    const auto applyTimer = [this] {
+        if (Controls.IdleCheck->isChecked())
+            ActiveChkTimer->start();
+    };
+    try {
+        Idle.setLimit(Controls.idleMinutesAsTyped());
+    } catch (...) {
+        applyTimer();
+        throw;
+    }
+    applyTimer();
+}
+
+void TMainForm::IdleMinuteEnter()
+{
+    ActiveChkTimer->stop();
+}
+
+void TMainForm::IdleMinuteExit()
+{
+    if (Controls.IdleCheck->isChecked())
+        ActiveChkTimer->start();
+}
+
+void TMainForm::PollAfterReturn()
+{
+    ++PollsAfterReturn;
+    Timer1Timer();
+}
+
+void TMainForm::ActiveChkTimerTimer()
+{
+    // Detached while it runs: a box or a service call inside lets events
+    // through, and no second check may start meanwhile.
+    if (activeChkDetached_)
+        return;
+    activeChkDetached_ = true;
+    struct Reattach {
+        TMainForm* form;
+        ~Reattach()
+        {
+            form->activeChkDetached_ = false;
+            form->lastIdleCheckMs_ = MonotonicMs();
+            // The next check comes a whole period after this one ended, unless
+            // the timer was switched off meanwhile.
+            if (form->ActiveChkTimer->isActive())
+                form->ActiveChkTimer->start();
+        }
+    } reattach{this};
+
+    IdleWatch::Sample sample;
+    sample.loggedIn = IsLoggedIn();
+    if (UserActivity* activity = desktop_.activity) {
+        sample.pointer = activity->pointerPos();
+        sample.inputIdleMs = activity->inputIdleMs();
+    }
+    if (lastIdleCheckMs_ >= 0)
+        sample.msSinceLastCheck = MonotonicMs() - lastIdleCheckMs_;
+
+    if (Idle.isActivity(sample)) {
+        Idle.noteActivity(sample);
+        if (IsPresent() && Idle.AutoAway) {
+            if (!PrepareConnection(true))
+                return; // still away by idle time: the next activity tries again
+            try {
+                const qint32 result = PresenceResultCode(OpenServiceProxy()->SetLives(UserInfo.UniqID));
+                if (result == 0)
+                    SetPresenceMenu(true);
+                else
+                    ShowBalloon(windowTitle(), IdleReturnRefused.arg(result), IconWarning, 10);
+            } catch (const KorvelError& error) {
+                ShowBalloon(windowTitle(), CutForDisplay(error.message()), IconError, 10);
+            }
+            // Cleared before the poll, so that a poll that fails cannot make
+            // the next movement send the return again.
+            Idle.AutoAway = false;
+            ShowStatusBalloon();
+            PollAfterReturn();
+        }
+        Idle.AutoAway = false;
+        return;
+    }
+
+    // One away report per idle period; the checks after it stay silent.
+    if (!Idle.addQuietCheck())
+        return;
+    if (IsPresent()) {
+        if (!PrepareConnection(true))
+            return;
+        const QString minutes = QString::number(Controls.idleMinutesAsTyped());
+        try {
+            const qint32 result = PresenceResultCode(
+                OpenServiceProxy()->NotLives(UserInfo.UniqID, IdleComment, IdleComeBack));
+            if (result == 0) {
+                SetTrayMenuPicture(PictureAway);
+                ShowBalloon(windowTitle(), IdleAway.arg(minutes), IconInformation, 30);
+            } else {
+                ShowBalloon(windowTitle(), IdleAwayRefused.arg(minutes, QString::number(result)), IconWarning, 30);
+            }
+        } catch (const KorvelError& error) {
+            ShowBalloon(windowTitle(), IdleAwayFailed.arg(minutes, CutForDisplay(error.message())), IconError, 30);
+        }
+    }
+    Idle.AutoAway = true;
+}

@@ -63,7 +63,10 @@ void TMainForm::CreateSettingsControls()
     connect(Controls.PatternSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
     connect(Controls.FileSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
     connect(Controls.IdleCheck, &QCheckBox::toggled, this, [this] { IdleCheckClick(); });
-    connect(Controls.IdleMinute, &QSpinBox::valueChanged, this, [this] { IdleMinuteChange(); });
+    // Every change of the text: a new value (arrows, loading, typing) and also
+    // a number still being typed, which the spin box itself does not announce.
+    connect(Controls.IdleMinute, &QSpinBox::textChanged, this, [this] { IdleMinuteChange(); });
+    connect(Controls.IdleMinute->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [this] { IdleMinuteChange(); });
     connect(Controls.SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 }
 

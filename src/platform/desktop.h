@@ -5,7 +5,9 @@ class Beeper;
 class CodePage;
 class Dialogs;
 class Pause;
+class PowerEvents;
 class SystemInfo;
+class UserActivity;
 
 // The desktop facilities the agent uses, handed to the main window when it is
 // created: the real ones in the program, test doubles in the tests.
@@ -18,5 +20,9 @@ struct Desktop {
     QString keyPhrase;                  // pass phrase of the stored-password encoding, built at start
     QString settingsPath;               // the settings file (see settings/settings_location.h)
     class TrayPlatform* tray = nullptr; // tray host, notifications, screen (none: the real desktop's)
+    // Idle detection: the pointer and the session's input idle time (none: never active).
+    UserActivity* activity = nullptr;
+    // Suspend, resume and low battery (none: the agent runs on without them).
+    PowerEvents* power = nullptr;
     // Further facilities are added here as the subsystems need them.
 };

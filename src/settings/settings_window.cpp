@@ -174,6 +174,8 @@ void SettingsControls::create(QWidget* window)
     IdleCheck->setToolTip(IdleHint);
     IdleMinute = place(spin(g, 5, 180, 10, IdleMinuteHint), 30, 270, 64, 21);
     IdleMinute->setObjectName(QStringLiteral("IdleMinute"));
+    // Leaving the field with a number out of range puts the nearest limit in.
+    IdleMinute->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 
     LoginButton = place(new QPushButton(LoginCaption, window), 12, 423, 94, 25);
     LoginButton->setObjectName(QStringLiteral("LoginButton"));
@@ -257,4 +259,11 @@ bool SettingsControls::idleCheck() const
 int SettingsControls::idleMinutes() const
 {
     return IdleMinute->value();
+}
+
+int SettingsControls::idleMinutesAsTyped() const
+{
+    bool ok = false;
+    const int typed = IdleMinute->text().trimmed().toInt(&ok);
+    return ok ? typed : 5;
 }

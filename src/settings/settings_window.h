@@ -70,4 +70,7 @@ struct SettingsControls {
     QString scheduleLeadMinutes() const;
     bool idleCheck() const;
     int idleMinutes() const; // 5..180
+    // The idle limit as it stands in the field while being typed (not yet
+    // forced into 5..180); 5 when it is not a number.
+    int idleMinutesAsTyped() const;
 };

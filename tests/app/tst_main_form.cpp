@@ -30,7 +30,7 @@ void TestMainForm::creationPausesAndSetsTheCaption()
     QVERIFY(form.isVisible()); // nothing stored yet: the settings window opens
     QVERIFY(form.windowFlags().testFlag(Qt::Tool));
     QVERIFY(form.WarnUnreachable);
-    QVERIFY(!form.AutoAwayActive);
+    QVERIFY(!form.Idle.AutoAway);
     QCOMPARE(form.Tray.OsMajorVersion, 5u);
 }
 

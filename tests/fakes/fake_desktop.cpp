@@ -25,5 +25,7 @@ Desktop FakeDesktop::desktop()
     d.keyPhrase = KeyPhrase(system.computer);
     d.settingsPath = settingsPath();
     d.tray = &tray;
+    d.activity = &activity;
+    d.power = powerEvents;
     return d;
 }

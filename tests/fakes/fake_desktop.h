@@ -13,7 +13,9 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/pause.h"
+#include "platform/power_events.h"
 #include "platform/system_info.h"
+#include "platform/user_activity.h"
 
 // Records every message box instead of showing it; answers from a queue
 // (Ok/Yes by default).
@@ -61,6 +63,27 @@ public:
     bool administrator = false;
 };
 
+// The pointer and the input idle time as a test sets them; counts the looks.
+class FakeUserActivity final : public UserActivity {
+public:
+    std::optional<QPoint> pointerPos() override
+    {
+        ++looks;
+        return pointer;
+    }
+    std::optional<qint64> inputIdleMs() override { return idleMs; }
+
+    std::optional<QPoint> pointer = QPoint(0, 0);
+    std::optional<qint64> idleMs; // unknown: the pointer alone decides
+    int looks = 0;
+};
+
+// Power notices sent by the test.
+class FakePowerEvents final : public PowerEvents {
+public:
+    void send(int message, int code) { emit notice(message, code); }
+};
+
 // A complete Desktop of doubles with a settings file in its own temp folder.
 struct FakeDesktop {
     FakeDesktop();
@@ -73,5 +96,8 @@ struct FakeDesktop {
     RecordingBeeper beeper;
     FakeSystemInfo system;
     FakeTrayPlatform tray; // never the real tray or session bus
+    FakeUserActivity activity;
+    FakePowerEvents power;
+    PowerEvents* powerEvents = &power; // a test may hand in a real watcher on a private bus
     std::unique_ptr<CodePage> codePage = MakeCodePage("UTF-8");
 };

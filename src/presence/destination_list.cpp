@@ -1,4 +1,4 @@
-#include "settings/destination_list.h"
+#include "presence/destination_list.h"
 
 #include "core/profile_file.h"
 
@@ -6,6 +6,25 @@ namespace {
 const QString Section = QStringLiteral("DESTINATION");
 const QString DefaultKey = QStringLiteral("DEFAULT");
 } // namespace
+
+bool DestinationList::record(const QString& text)
+{
+    if (text.isEmpty() || items.size() >= MaxItems || contains(text))
+        return false;
+    items.append(text);
+    return true;
+}
+
+bool DestinationList::remove(const QString& text)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).compare(text, Qt::CaseInsensitive) == 0) {
+            items.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
 
 DestinationList ReadDestinationList(const ProfileFile& file)
 {

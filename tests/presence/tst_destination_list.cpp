@@ -2,7 +2,7 @@
 
 #include "core/profile_file.h"
 #include "platform/code_page.h"
-#include "settings/destination_list.h"
+#include "presence/destination_list.h"
 
 class TestDestinationList : public QObject {
     Q_OBJECT

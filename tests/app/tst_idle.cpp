@@ -1,0 +1,293 @@
+// Idle detection with a driven pointer and driven checks against the fake
+// portal: the away once per idle period, the return, and what the limit does.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "presence_agent.h"
+
+class TestIdle : public QObject {
+    Q_OBJECT
+private slots:
+    void awayOnceAtThe200thQuietCheck();
+    void returnOnceAtTheFirstMovement();
+    void keyboardCountsWhereTheIdleTimeIsKnown_data();
+    void keyboardCountsWhereTheIdleTimeIsKnown();
+    void notLoggedInEveryCheckIsActivity();
+    void awayByTheUserIsNeverUndone();
+    void powerAwayIsNotUndoneByMovement();
+    void offAndOnRestartsTheCount();
+    void typedZeroThenLeavingTheField();
+    void awayOutcomes_data();
+    void awayOutcomes();
+    void returnOutcomes_data();
+    void returnOutcomes();
+    void unreachableKeepsTheState();
+};
+
+namespace {
+const QByteArray IdleOn = "IDLECHK=1\n";
+const QByteArray TenMinutes = "[IDLECHK]\nTIMER=10\n";
+
+void Ticks(FakeAgent& agent, int n)
+{
+    for (int i = 0; i < n; ++i)
+        agent.form->ActiveChkTimerTimer();
+}
+
+void Move(FakeAgent& agent)
+{
+    agent.fake.activity.pointer = *agent.fake.activity.pointer + QPoint(1, 0);
+    agent.form->ActiveChkTimerTimer();
+}
+} // namespace
+
+void TestIdle::awayOnceAtThe200thQuietCheck()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    QVERIFY(agent.form->ActiveChkTimer->isActive());
+    Ticks(agent, 199);
+    QCOMPARE(agent.operations(), QStringList{});
+    Ticks(agent, 1);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    const PortalCall call = agent.portal.soapCalls().first();
+    QCOMPARE(call.parameter(u"Comment"), QStringLiteral("退席中"));
+    QCOMPARE(call.parameter(u"ComeBack"), QStringLiteral("未定"));
+    QCOMPARE(MenuPictureOnTray(agent), 5);
+    QCOMPARE(agent.form->Tray.ZAI1->text(), PresentCaption);
+    QVERIFY(agent.form->Idle.AutoAway);
+    const auto notice = agent.fake.tray.notifier.notices.last();
+    QCOMPARE(notice.text, QStringLiteral("アイドル時間が10分を超えましたので、自動的に不在状態になりました。"));
+    QCOMPARE(notice.iconKind, 1);
+    QCOMPARE(notice.timeoutMs, 30000);
+
+    // The rest of the idle period is silent.
+    Ticks(agent, 300);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    QCOMPARE(agent.fake.tray.notifier.notices.size(), 1);
+    QVERIFY(agent.form->ActiveChkTimer->isActive()); // attached again after every check
+}
+
+void TestIdle::returnOnceAtTheFirstMovement()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    Ticks(agent, 200);
+    agent.portal.clearCalls();
+    agent.fake.tray.notifier.notices.clear();
+    const int pollsBefore = agent.form->PollsAfterReturn;
+
+    Move(agent);
+    // The poll sends nothing of its own yet; it is counted where it is asked for.
+    QCOMPARE(agent.operations(), QStringList{"SetLives"});
+    QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
+    QCOMPARE(MenuPictureOnTray(agent), 1);
+    QVERIFY(!agent.form->Idle.AutoAway);
+    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
+    QCOMPARE(BalloonTexts(agent), QStringList{"手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
+
+    Move(agent);
+    Move(agent);
+    QCOMPARE(agent.operations(), QStringList{"SetLives"});
+    QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
+}
+
+void TestIdle::keyboardCountsWhereTheIdleTimeIsKnown_data()
+{
+    QTest::addColumn<qint64>("idleMs");
+    QTest::addColumn<QStringList>("operations");
+    QTest::newRow("typing") << qint64(1200) << QStringList{};
+    QTest::newRow("no input") << qint64(3600000) << QStringList{"NotLives"};
+}
+
+void TestIdle::keyboardCountsWhereTheIdleTimeIsKnown()
+{
+    QFETCH(qint64, idleMs);
+    QFETCH(QStringList, operations);
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    agent.fake.activity.idleMs = idleMs; // the pointer stands still throughout
+    Ticks(agent, 250);
+    QCOMPARE(agent.operations(), operations);
+}
+
+void TestIdle::notLoggedInEveryCheckIsActivity()
+{
+    FakeAgent agent;
+    agent.start(agent.settingsFor("yamada", "korvel", false) + IdleOn + TenMinutes);
+    Ticks(agent, 300);
+    QCOMPARE(agent.operations(), QStringList{});
+    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
+    QVERIFY(!agent.form->Idle.AutoAway);
+}
+
+void TestIdle::awayByTheUserIsNeverUndone()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    agent.form->SetPresenceMenu(false);
+    Ticks(agent, 200);
+    QVERIFY(agent.form->Idle.AutoAway);
+    Move(agent);
+    QVERIFY(!agent.form->Idle.AutoAway);
+    QCOMPARE(agent.operations(), QStringList{});
+    QCOMPARE(agent.form->Tray.ZAI1->text(), AwayCaption);
+}
+
+void TestIdle::powerAwayIsNotUndoneByMovement()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    agent.form->WMPowerBroadcast(9);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    Move(agent);
+    Move(agent);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    QCOMPARE(MenuPictureOnTray(agent), 5);
+}
+
+void TestIdle::offAndOnRestartsTheCount()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    Ticks(agent, 150);
+    agent.form->Controls.IdleCheck->setChecked(false);
+    QVERIFY(!agent.form->ActiveChkTimer->isActive());
+    QVERIFY(!agent.form->Controls.IdleMinute->isEnabled());
+    agent.form->Controls.IdleCheck->setChecked(true);
+    QVERIFY(agent.form->ActiveChkTimer->isActive());
+    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
+    Ticks(agent, 199);
+    QCOMPARE(agent.operations(), QStringList{});
+    Ticks(agent, 1);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+}
+
+void TestIdle::typedZeroThenLeavingTheField()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    QSpinBox* field = agent.form->Controls.IdleMinute;
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(field, &in);
+    QVERIFY(!agent.form->ActiveChkTimer->isActive());
+    QTest::keyClick(field->findChild<QLineEdit*>(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field->findChild<QLineEdit*>(), QStringLiteral("0"));
+    QCOMPARE(field->text(), QStringLiteral("0"));
+    QCOMPARE(agent.form->Idle.IdleLimit, 0.0);
+
+    Ticks(agent, 1);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    QCOMPARE(BalloonTexts(agent).last(),
+             QStringLiteral("アイドル時間が0分を超えましたので、自動的に不在状態になりました。"));
+
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(field, &out);
+    QCOMPARE(field->value(), 5);
+    QCOMPARE(agent.form->Idle.IdleLimit, 5.0 / 1440);
+    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
+    QVERIFY(agent.form->ActiveChkTimer->isActive());
+
+    field->stepUp(); // the arrows
+    QCOMPARE(agent.form->Idle.IdleLimit, 6.0 / 1440);
+}
+
+void TestIdle::awayOutcomes_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("balloon");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("picture");
+    QTest::newRow("refused") << "7"
+                             << "アイドル時間が10分を超えましたので、不在状態に変更しようとして失敗しました(7)" << 2
+                             << 1;
+    QTest::newRow("fault") << "fault"
+                           << "アイドル時間が10分を超えましたので、不在状態に変更しようとして失敗しました\nBusy" << 3
+                           << 1;
+}
+
+void TestIdle::awayOutcomes()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, balloon);
+    QFETCH(int, icon);
+    QFETCH(int, picture);
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    if (answer == "fault")
+        agent.portal.setFault("NotLives", "Busy");
+    else
+        agent.portal.editScenario([&](PortalScenario& s) { s.notLivesResult = answer.toLongLong(); });
+    Ticks(agent, 200);
+    const auto notice = agent.fake.tray.notifier.notices.last();
+    QCOMPARE(notice.text, balloon);
+    QCOMPARE(notice.iconKind, icon);
+    QCOMPARE(notice.timeoutMs, 30000);
+    QCOMPARE(MenuPictureOnTray(agent), picture);
+    QVERIFY(agent.form->Idle.AutoAway); // not tried again in this idle period
+    Ticks(agent, 10);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+}
+
+void TestIdle::returnOutcomes_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("balloon");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("refused") << "3"
+                             << "在席通知に失敗しました(3)" << 2;
+    QTest::newRow("fault") << "fault"
+                           << "Busy" << 3;
+}
+
+void TestIdle::returnOutcomes()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, balloon);
+    QFETCH(int, icon);
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    Ticks(agent, 200);
+    if (answer == "fault")
+        agent.portal.setFault("SetLives", "Busy");
+    else
+        agent.portal.editScenario([&](PortalScenario& s) { s.setLivesResult = answer.toLongLong(); });
+    agent.fake.tray.notifier.notices.clear();
+    const int pollsBefore = agent.form->PollsAfterReturn;
+    Move(agent);
+    const auto notices = agent.fake.tray.notifier.notices;
+    QCOMPARE(notices.size(), 2);
+    QCOMPARE(notices.first().text, balloon);
+    QCOMPARE(notices.first().iconKind, icon);
+    QCOMPARE(notices.last().text, QStringLiteral("手動ﾁｪｯｸﾓｰﾄﾞ\n在席中")); // the caption never changed
+    QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
+    QVERIFY(!agent.form->Idle.AutoAway);
+}
+
+void TestIdle::unreachableKeepsTheState()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    Ticks(agent, 200);
+    QVERIFY(!agent.form->Idle.AutoAway); // the next quiet check tries again
+    QCOMPARE(BalloonTexts(agent).last(), Unreachable);
+    agent.form->Controls.URLEdit->setText(agent.portal.portalUrl());
+    Ticks(agent, 1);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    QVERIFY(agent.form->Idle.AutoAway);
+
+    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    Move(agent);
+    QVERIFY(agent.form->Idle.AutoAway); // the next movement tries again
+    agent.form->Controls.URLEdit->setText(agent.portal.portalUrl());
+    Move(agent);
+    QCOMPARE(agent.operations(), (QStringList{"NotLives", "SetLives"}));
+}
+
+QTEST_MAIN(TestIdle)
+#include "tst_idle.moc"

@@ -1,0 +1,126 @@
+// Suspend, resume and low battery against the fake portal, through the power
+// notices the desktop sends.
+#include <QtTest>
+
+#include "presence_agent.h"
+
+class TestPower : public QObject {
+    Q_OBJECT
+private slots:
+    void suspendThenResumeWhilePresent();
+    void batteryLow_data();
+    void batteryLow();
+    void noticesThatAskForNothing_data();
+    void noticesThatAskForNothing();
+    void awayByTheUserSendsNothing();
+    void resumeWithTheServerStillDown();
+    void failedReturnGoesToTheErrorReport();
+};
+
+namespace {
+constexpr int WmPower = 0x0048;
+constexpr int WmPowerBroadcast = 0x0218;
+} // namespace
+
+void TestPower::suspendThenResumeWhilePresent()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent);
+    agent.fake.power.send(WmPowerBroadcast, 4);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    const PortalCall away = agent.portal.soapCalls().first();
+    QCOMPARE(away.parameter(u"Comment"), QStringLiteral(" "));
+    QCOMPARE(away.parameter(u"ComeBack"), QStringLiteral(" "));
+    QCOMPARE(MenuPictureOnTray(agent), 5);
+    QCOMPARE(agent.form->Tray.ZAI1->text(), PresentCaption);
+    QVERIFY(agent.fake.tray.notifier.notices.isEmpty()); // no balloon on the way down
+
+    agent.portal.clearCalls();
+    const int pollsBefore = agent.form->PollsAfterReturn;
+    agent.fake.power.send(WmPowerBroadcast, 7);
+    QCOMPARE(agent.fake.pause.pauses, QList<int>{5000});
+    // The poll sends nothing of its own yet; it is counted where it is asked for.
+    QCOMPARE(agent.operations(), QStringList{"SetLives"});
+    QCOMPARE(MenuPictureOnTray(agent), 1);
+    QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
+    QCOMPARE(BalloonTexts(agent), QStringList{"手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
+}
+
+void TestPower::batteryLow_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<int>("code");
+    QTest::newRow("PBT_APMBATTERYLOW") << WmPowerBroadcast << 9;
+    QTest::newRow("PWR_CRITICALRESUME") << WmPower << 3;
+}
+
+void TestPower::batteryLow()
+{
+    QFETCH(int, message);
+    QFETCH(int, code);
+    FakeAgent agent;
+    StartLoggedIn(agent);
+    const int answer = message == WmPower ? agent.form->WMPower(code) : agent.form->WMPowerBroadcast(code);
+    QCOMPARE(answer, 1);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    QCOMPARE(agent.portal.soapCalls().first().parameter(u"Comment"), QStringLiteral("バッテリー切れ"));
+    QCOMPARE(agent.portal.soapCalls().first().parameter(u"ComeBack"), QStringLiteral(" "));
+}
+
+void TestPower::noticesThatAskForNothing_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<int>("code");
+    QTest::newRow("PBT_APMQUERYSUSPEND") << WmPowerBroadcast << 0;
+    QTest::newRow("automatic resume 18") << WmPowerBroadcast << 18;
+    QTest::newRow("WM_POWER 5") << WmPower << 5;
+}
+
+void TestPower::noticesThatAskForNothing()
+{
+    QFETCH(int, message);
+    QFETCH(int, code);
+    FakeAgent agent;
+    StartLoggedIn(agent);
+    const int answer = message == WmPower ? agent.form->WMPower(code) : agent.form->WMPowerBroadcast(code);
+    QCOMPARE(answer, 1);
+    QCOMPARE(agent.operations(), QStringList{});
+    QVERIFY(agent.fake.pause.pauses.isEmpty());
+    QVERIFY(agent.fake.tray.notifier.notices.isEmpty());
+}
+
+void TestPower::awayByTheUserSendsNothing()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent);
+    agent.form->SetPresenceMenu(false);
+    agent.form->WMPowerBroadcast(4);
+    agent.form->WMPowerBroadcast(7);
+    QCOMPARE(agent.operations(), QStringList{});
+    QCOMPARE(BalloonTexts(agent), QStringList{"手動ﾁｪｯｸﾓｰﾄﾞ\n不在中"});
+}
+
+void TestPower::resumeWithTheServerStillDown()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent);
+    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    QCOMPARE(agent.form->WMPowerBroadcast(7), 1);
+    QCOMPARE(BalloonTexts(agent), QStringList{Unreachable});
+    QCOMPARE(MenuPictureOnTray(agent), 11);
+    QCOMPARE(agent.operations(), QStringList{});
+}
+
+void TestPower::failedReturnGoesToTheErrorReport()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent);
+    agent.portal.setFault("SetLives", "Busy");
+    QCOMPARE(agent.form->WMPowerBroadcast(6), 1);
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
+    QVERIFY(agent.fake.dialogs.boxes.first().text.contains("Busy"));
+    QVERIFY(agent.fake.tray.notifier.notices.isEmpty()); // no status balloon after a failed return
+}
+
+QTEST_MAIN(TestPower)
+#include "tst_power.moc"

@@ -1,0 +1,241 @@
+// The power notices from a stand-in login manager and battery service on a
+// private message bus: the sleep waits, through the delay lock, until the away
+// report is out; the lock is taken again on resume; a low battery is one notice.
+#include <QtTest>
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "../app/presence_agent.h"
+#include "platform/power_events.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Login1 = QStringLiteral("org.freedesktop.login1");
+const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
+
+// Hands out delay locks as logind does: a pipe whose far end we keep; the lock
+// is released when every copy of the end we gave away is closed.
+class FakeLoginManager : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    ~FakeLoginManager() override
+    {
+        for (int fd : kept_)
+            ::close(fd);
+    }
+    QStringList requests() const
+    {
+        QMutexLocker lock(&mutex_);
+        return requests_;
+    }
+    int locksHeld() const
+    {
+        QMutexLocker lock(&mutex_);
+        int held = 0;
+        for (int fd : kept_) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) == 0)
+                ++held; // no hang-up: somebody still holds the lock
+        }
+        return held;
+    }
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode)
+    {
+        Q_UNUSED(why);
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return {};
+        QMutexLocker lock(&mutex_);
+        requests_ << what + "|" + who + "|" + mode;
+        kept_ << ends[0];
+        QDBusUnixFileDescriptor given(ends[1]); // a copy of its own
+        ::close(ends[1]);
+        return given;
+    }
+
+signals:
+    void PrepareForSleep(bool start);
+
+private:
+    mutable QMutex mutex_;
+    QStringList requests_;
+    QList<int> kept_;
+};
+
+} // namespace
+
+class TestLogindPower : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sleepWaitsForTheAwayReport();
+    void lowBatteryOncePerLowPeriod();
+    void withoutABusNothingHappens();
+
+private:
+    void sleep(bool starting);
+
+    QTemporaryDir dir;
+    QProcess daemon;
+    QString address;
+    QThread serviceThread;
+    FakeLoginManager* manager = nullptr;
+};
+
+void TestLogindPower::initTestCase()
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (program.isEmpty())
+        QSKIP("dbus-daemon is not installed");
+    QFile config(dir.filePath(QStringLiteral("bus.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+                                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n"
+                                "</busconfig>\n")
+                     .arg(dir.path())
+                     .toUtf8());
+    config.close();
+    daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    daemon.start(program,
+                 {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                  QStringLiteral("--print-address=1")});
+    QVERIFY(daemon.waitForStarted());
+    while (!daemon.canReadLine())
+        QVERIFY(daemon.waitForReadyRead(10000));
+    address = QString::fromUtf8(daemon.readLine()).trimmed();
+
+    manager = new FakeLoginManager;
+    manager->moveToThread(&serviceThread);
+    serviceThread.start();
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("service"));
+    QVERIFY(bus.isConnected());
+    bool registered = false;
+    QMetaObject::invokeMethod(
+        manager,
+        [&] {
+            registered = bus.registerObject(Login1Path, manager,
+                                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+        },
+        Qt::BlockingQueuedConnection);
+    QVERIFY(registered);
+    QVERIFY(bus.registerService(Login1));
+    QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.UPower")));
+}
+
+void TestLogindPower::cleanupTestCase()
+{
+    if (manager) {
+        QMetaObject::invokeMethod(
+            manager,
+            [m = manager] {
+                QDBusConnection(QStringLiteral("service")).unregisterObject(Login1Path);
+                delete m;
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("service"));
+    serviceThread.quit();
+    serviceThread.wait();
+    daemon.terminate();
+    daemon.waitForFinished(5000);
+}
+
+void TestLogindPower::sleep(bool starting)
+{
+    QMetaObject::invokeMethod(manager, [m = manager, starting] { emit m->PrepareForSleep(starting); });
+}
+
+void TestLogindPower::sleepWaitsForTheAwayReport()
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("agent"));
+    const std::unique_ptr<PowerEvents> power = MakePowerEvents(bus);
+    QCOMPARE(manager->requests(), QStringList{"sleep|KorvelPop|delay"});
+    QCOMPARE(manager->locksHeld(), 1);
+
+    FakeAgent agent;
+    agent.fake.powerEvents = power.get();
+    StartLoggedIn(agent);
+    // Listens after the main window: sees what the window has done by then.
+    int notices = 0;
+    int locksDuringTheReport = -1;
+    QStringList sentBeforeTheLockWent;
+    connect(power.get(), &PowerEvents::notice, this, [&](int, int) {
+        if (++notices == 1) {
+            locksDuringTheReport = manager->locksHeld();
+            sentBeforeTheLockWent = agent.operations();
+        }
+    });
+
+    sleep(true);
+    QTRY_COMPARE(notices, 1);
+    QCOMPARE(locksDuringTheReport, 1);
+    QCOMPARE(sentBeforeTheLockWent, QStringList{"NotLives"});
+    QTRY_COMPARE(manager->locksHeld(), 0);
+
+    sleep(false);
+    QTRY_COMPARE(notices, 2);
+    QCOMPARE(manager->requests().size(), 2); // the lock for the next sleep
+    QCOMPARE(manager->locksHeld(), 1);
+    QCOMPARE(agent.operations(), (QStringList{"NotLives", "SetLives"}));
+    QCOMPARE(MenuPictureOnTray(agent), 1);
+
+    agent.form.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("agent"));
+}
+
+void TestLogindPower::lowBatteryOncePerLowPeriod()
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("battery"));
+    const std::unique_ptr<PowerEvents> power = MakePowerEvents(bus);
+    QList<int> codes;
+    connect(power.get(), &PowerEvents::notice, this, [&](int message, int code) {
+        QCOMPARE(message, int(PowerEvents::WmPowerBroadcast));
+        codes << code;
+    });
+    const auto level = [](uint value) {
+        QDBusMessage changed = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+        changed << QStringLiteral("org.freedesktop.UPower.Device")
+                << QVariantMap{{QStringLiteral("WarningLevel"), QVariant::fromValue(value)}} << QStringList{};
+        QDBusConnection(QStringLiteral("service")).send(changed);
+    };
+    for (uint value : {2u, 3u, 4u, 1u, 4u})
+        level(value); // discharging, low, critical, charging, critical
+    level(1);
+    QTRY_COMPARE(codes, (QList<int>{9, 9}));
+    QDBusConnection::disconnectFromBus(QStringLiteral("battery"));
+}
+
+void TestLogindPower::withoutABusNothingHappens()
+{
+    const std::unique_ptr<PowerEvents> power = MakePowerEvents(QDBusConnection(QStringLiteral("no such bus")));
+    FakeAgent agent;
+    agent.fake.powerEvents = power.get();
+    StartLoggedIn(agent);
+    QVERIFY(agent.form->IsLoggedIn());
+}
+
+QTEST_MAIN(TestLogindPower)
+#include "tst_logind_power.moc"
