@@ -3,12 +3,18 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "core/display_text.h"
-
 namespace {
 // Callers cut what the portal sends to a readable length; this bound is for
 // whatever text reaches a box uncut, so that laying it out stays quick.
 constexpr qsizetype BoxTextMax = 4000;
+
+QString BoundedBoxText(const QString& text)
+{
+    if (text.size() <= BoxTextMax)
+        return text;
+    const qsizetype keep = text[BoxTextMax - 1].isHighSurrogate() ? BoxTextMax - 1 : BoxTextMax;
+    return text.first(keep) + QChar(0x2026);
+}
 } // namespace
 
 std::unique_ptr<QMessageBox> QtDialogs::makeBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
@@ -20,7 +26,7 @@ std::unique_ptr<QMessageBox> QtDialogs::makeBox(QWidget* owner, const QString& t
     // The texts carry what the portal sent (faults, reason phrases, elements,
     // the user's name): shown as written, they cannot draw markup or a link.
     box.setTextFormat(Qt::PlainText);
-    box.setText(CutForDisplay(text, BoxTextMax));
+    box.setText(BoundedBoxText(text));
     switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
