@@ -16,6 +16,7 @@
 #include "service/winauth.h"
 #include "settings/settings_window.h"
 #include "tray/tray_controls.h"
+#include "web/portal_browser.h"
 
 class ProfileFile;
 class SessionEndWatcher;
@@ -110,6 +111,7 @@ public:
     // ---- polling (mainform_polling.cpp) ----
     QTimer* Timer1 = nullptr;
     bool WarnUnreachable = true;
+    bool PollBusy = false;
     void TimerEnablerClick();
     void Timer1Timer();
 
@@ -129,6 +131,15 @@ public:
     bool AutoAwayActive = false;
     void IdleCheckClick();
     void IdleMinuteChange();
+
+    // ---- calendar registration (mainform_outlook.cpp) ----
+    void OutLook1Click();
+
+    // ---- portal browser window (mainform_web.cpp) ----
+    PortalBrowser Browser;
+    void Korvel1Click();
+    // What the browser window reads and reports back through.
+    BrowserHost BrowserWindowHost();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -18,5 +18,6 @@ struct Desktop {
     QString keyPhrase;                  // pass phrase of the stored-password encoding, built at start
     QString settingsPath;               // the settings file (see settings/settings_location.h)
     class TrayPlatform* tray = nullptr; // tray host, notifications, screen (none: the real desktop's)
+    class WebOpener* webOpener = nullptr; // the user's browser (none: the desktop's default)
     // Further facilities are added here as the subsystems need them.
 };

@@ -25,5 +25,6 @@ Desktop FakeDesktop::desktop()
     d.keyPhrase = KeyPhrase(system.computer);
     d.settingsPath = settingsPath();
     d.tray = &tray;
+    d.webOpener = &webOpener;
     return d;
 }

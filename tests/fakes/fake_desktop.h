@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/pause.h"
 #include "platform/system_info.h"
+#include "platform/web_opener.h"
 
 // Records every message box instead of showing it; answers from a queue
 // (Ok/Yes by default).
@@ -61,6 +62,18 @@ public:
     bool administrator = false;
 };
 
+// Records the addresses handed to the user's browser.
+class RecordingWebOpener final : public WebOpener {
+public:
+    bool open(const QUrl& address) override
+    {
+        opened.append(address);
+        return succeeds;
+    }
+    QList<QUrl> opened;
+    bool succeeds = true;
+};
+
 // A complete Desktop of doubles with a settings file in its own temp folder.
 struct FakeDesktop {
     FakeDesktop();
@@ -73,5 +86,6 @@ struct FakeDesktop {
     RecordingBeeper beeper;
     FakeSystemInfo system;
     FakeTrayPlatform tray; // never the real tray or session bus
+    RecordingWebOpener webOpener;
     std::unique_ptr<CodePage> codePage = MakeCodePage("UTF-8");
 };
