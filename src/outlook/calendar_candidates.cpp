@@ -19,16 +19,11 @@ TDateTime ToDayCount(const QDateTime& local)
 std::optional<qint64> ScheduleStatusOf(int busyStatus)
 {
     switch (busyStatus) {
-    case olFree:
-        return std::nullopt;
-    case olTentative:
-        return 4;
-    case olBusy:
-        return 1;
-    case olOutOfOffice:
-        return 2;
-    default:
-        return 0;
+    case olFree: return std::nullopt;
+    case olTentative: return 4;
+    case olBusy: return 1;
+    case olOutOfOffice: return 2;
+    default: return 0;
     }
 }
 

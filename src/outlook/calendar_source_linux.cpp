@@ -42,12 +42,9 @@ int SensitivityOf(icalcomponent* event)
     if (!p)
         return olNormal;
     switch (icalproperty_get_class(p)) {
-    case ICAL_CLASS_PRIVATE:
-        return olPrivate;
-    case ICAL_CLASS_CONFIDENTIAL:
-        return olConfidential;
-    default:
-        return olNormal;
+    case ICAL_CLASS_PRIVATE: return olPrivate;
+    case ICAL_CLASS_CONFIDENTIAL: return olConfidential;
+    default: return olNormal;
     }
 }
 

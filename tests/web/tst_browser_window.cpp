@@ -29,7 +29,10 @@ private slots:
     void closeStoresPlacementAndReopeningStartsAtHome();
 
 private:
-    QWebEngineView* view() const { return window->widget()->findChild<QWebEngineView*>(QStringLiteral("UIWebBrowser1")); }
+    QWebEngineView* view() const
+    {
+        return window->widget()->findChild<QWebEngineView*>(QStringLiteral("UIWebBrowser1"));
+    }
     void open();
     bool loadUrl(const QString& address);
     QString evaluate(const QString& script);

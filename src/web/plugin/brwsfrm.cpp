@@ -43,8 +43,7 @@ TBrwsForm::TBrwsForm(const BrowserPlacement& placement, BrowserHost host) :
 
     connect(UIWebBrowser1, &QWebEngineView::loadFinished, this,
             [this](bool) { UIWebBrowser1DocumentComplete(UIWebBrowser1->url()); });
-    connect(frames_, &FrameWatch::frameLoading, this, &TBrwsForm::UIWebBrowser1DocumentComplete,
-            Qt::QueuedConnection);
+    connect(frames_, &FrameWatch::frameLoading, this, &TBrwsForm::UIWebBrowser1DocumentComplete, Qt::QueuedConnection);
 
     FormCreate(placement);
 }
@@ -88,15 +87,12 @@ void TBrwsForm::UIWebBrowser1DocumentComplete(const QUrl& address)
     const BrowserLogin login = host_.liveLogin ? host_.liveLogin() : BrowserLogin{};
     const QString text = address.toString(QUrl::FullyEncoded);
     switch (ActionForDocument(text, PortalHomeUrl, PortalLoginUrl, login.portalUrl)) {
-    case DocumentAction::FillLogin:
-        fillLoginForm(login);
-        break;
+    case DocumentAction::FillLogin: fillLoginForm(login); break;
     case DocumentAction::OpenOutside:
         if (MayOpenOutside(address) && host_.openOutside)
             host_.openOutside(address);
         break;
-    case DocumentAction::Nothing:
-        break;
+    case DocumentAction::Nothing: break;
     }
 }
 
