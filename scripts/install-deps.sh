@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libcurl4-openssl-dev nettle-dev libxss-dev libx11-dev
   fonts-noto-cjk fonts-ipafont-gothic dbus python3
+  libical-dev qt6-webengine-dev xvfb xauth
 )
 
 missing=()

@@ -21,4 +21,9 @@ if [ ! -e "$ini" ]; then
   (umask 077 && printf '[SETTING]\nURL=%s\n' "$url" > "$ini")
 fi
 echo "Stand-in portal: $url  (users: yamada / korvel, sato / hanako)"
+# The browser window's engine refuses to start as root with its sandbox on:
+# for this demo only, never in a user's session.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 "$build"/src/KorvelPop

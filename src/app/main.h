@@ -17,6 +17,7 @@
 #include "service/winauth.h"
 #include "settings/settings_window.h"
 #include "tray/tray_controls.h"
+#include "web/portal_browser.h"
 
 class ProfileFile;
 class SessionEndWatcher;
@@ -112,6 +113,7 @@ public:
     // ---- polling (mainform_polling.cpp) ----
     QTimer* Timer1 = nullptr;
     bool WarnUnreachable = true;
+    bool PollBusy = false;
     void TimerEnablerClick();
     void Timer1Timer();
 
@@ -148,6 +150,15 @@ public:
     int WMPowerBroadcast(int code);
     void PowerAway(const QString& comment);
     void PowerBack();
+
+    // ---- calendar registration (mainform_outlook.cpp) ----
+    void OutLook1Click();
+
+    // ---- portal browser window (mainform_web.cpp) ----
+    PortalBrowser Browser;
+    void Korvel1Click();
+    // What the browser window reads and reports back through.
+    BrowserHost BrowserWindowHost();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -18,6 +18,8 @@ void TMainForm::CreateTrayIcon()
     // Opening the menu counts as a click on the balloon.
     connect(Tray.CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
     connect(Tray.END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));
+    connect(Tray.OutLook1, &QAction::triggered, this, guarded(&TMainForm::OutLook1Click));
+    connect(Tray.Korvel1, &QAction::triggered, this, guarded(&TMainForm::Korvel1Click));
 }
 
 void TMainForm::ShowBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs)

@@ -24,5 +24,6 @@ struct Desktop {
     UserActivity* activity = nullptr;
     // Suspend, resume and low battery (none: the agent runs on without them).
     PowerEvents* power = nullptr;
+    class WebOpener* webOpener = nullptr; // the user's browser (none: the desktop's default)
     // Further facilities are added here as the subsystems need them.
 };

@@ -27,5 +27,6 @@ Desktop FakeDesktop::desktop()
     d.tray = &tray;
     d.activity = &activity;
     d.power = powerEvents;
+    d.webOpener = &webOpener;
     return d;
 }

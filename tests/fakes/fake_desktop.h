@@ -16,6 +16,7 @@
 #include "platform/power_events.h"
 #include "platform/system_info.h"
 #include "platform/user_activity.h"
+#include "platform/web_opener.h"
 
 // Records every message box instead of showing it; answers from a queue
 // (Ok/Yes by default).
@@ -84,6 +85,18 @@ public:
     void send(int message, int code) { emit notice(message, code); }
 };
 
+// Records the addresses handed to the user's browser.
+class RecordingWebOpener final : public WebOpener {
+public:
+    bool open(const QUrl& address) override
+    {
+        opened.append(address);
+        return succeeds;
+    }
+    QList<QUrl> opened;
+    bool succeeds = true;
+};
+
 // A complete Desktop of doubles with a settings file in its own temp folder.
 struct FakeDesktop {
     FakeDesktop();
@@ -99,5 +112,6 @@ struct FakeDesktop {
     FakeUserActivity activity;
     FakePowerEvents power;
     PowerEvents* powerEvents = &power; // a test may hand in a real watcher on a private bus
+    RecordingWebOpener webOpener;
     std::unique_ptr<CodePage> codePage = MakeCodePage("UTF-8");
 };

@@ -77,6 +77,8 @@ std::optional<PortalScenario> ParsePortalScenario(const QByteArray& json, const 
     const QJsonObject root = doc.object();
     PortalScenario s;
     try {
+        if (root.contains(u"homeFrame"))
+            s.homeFrameUrl = root.value(u"homeFrame").toString();
         if (root.contains(u"folder")) {
             s.folder = root.value(u"folder").toString();
             if (!s.folder.startsWith(u'/'))

@@ -46,6 +46,10 @@ struct PortalScenario {
     QString basicAuthUser;
     QString basicAuthPassword;
     bool requiresBasicAuth() const { return !basicAuthUser.isEmpty(); }
+
+    // When set, the home page shows this address in a frame (a portal page
+    // that embeds another site).
+    QString homeFrameUrl;
 };
 
 // Days since 1899-12-30 00:00 in local time, as the service sends date-times.

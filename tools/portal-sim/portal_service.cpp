@@ -427,5 +427,7 @@ PortalHttpResponse PortalService::serveHomePage(const PortalHttpRequest& request
                 greeting = QStringLiteral("<p>ようこそ %1 さん</p>").arg(Esc(u.displayName));
         }
     }
+    if (!s.homeFrameUrl.isEmpty())
+        greeting += QStringLiteral("<iframe src=\"%1\" width=\"400\" height=\"100\"></iframe>").arg(Esc(s.homeFrameUrl));
     return Html(200, "OK", QStringLiteral("Korvel"), QStringLiteral("<h1>Korvel ポータル</h1>") + greeting);
 }

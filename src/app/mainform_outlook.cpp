@@ -1,0 +1,61 @@
+// Registering the user's calendar appointments as portal schedules.
+#include "app/main.h"
+#include "core/korvel_error.h"
+#include "core/profile_file.h"
+#include "outlook/calendar_candidates.h"
+#include "outlook/calendar_source.h"
+#include "outlook/outlook_texts.h"
+#include "platform/dialogs.h"
+#include "platform/version_data.h"
+#include "service/popupsv.h"
+
+namespace {
+enum BalloonIcon { IconInformation = 1, IconError = 3 };
+}
+
+void TMainForm::OutLook1Click()
+{
+    if (PollBusy)
+        return;
+    if (!IsLoggedIn()) {
+        WarnNotLoggedIn();
+        return;
+    }
+    if (!PrepareConnection(true))
+        return;
+    const MsgAnswer answer = desktop_.dialogs->messageBox(this, GetVersionValue(QStringLiteral("FileDescription")),
+                                                          OutlookTexts::Question, MsgIcon::Question, MsgButtons::YesNo);
+    if (answer != MsgAnswer::Yes)
+        return;
+
+    SetTrayCycling(true);
+    const std::unique_ptr<CalendarSource> outlook = MakeCalendarSource(
+        settingsFile_->readString(CalendarSetting::OUTLOOK, CalendarSetting::CALENDAR, QString()));
+    // Whatever ends the run, the calendar is let go and the tray shows the
+    // presence again.
+    struct CleanUp {
+        TMainForm* form;
+        CalendarSource* outlook;
+        ~CleanUp()
+        {
+            outlook->Release();
+            form->SetTrayCycling(false);
+            form->SetPresenceMenu(form->IsPresent());
+        }
+    } cleanUp{this, outlook.get()};
+
+    if (!outlook->Connect()) {
+        ShowBalloon(windowTitle(), OutlookTexts::CannotUse, IconError, 10);
+        return;
+    }
+    const ArrayOfTSchedule candidates = CollectCandidates(outlook->Items(), QDateTime::currentDateTime());
+    if (candidates.isEmpty()) {
+        ShowBalloon(windowTitle(), OutlookTexts::NothingToRegister, IconInformation, 10);
+        return;
+    }
+    const qint64 result = OpenServiceProxy()->AppointmentReg(UserInfo.UniqID, candidates);
+    if (result < std::numeric_limits<qint32>::min() || result > std::numeric_limits<qint32>::max())
+        throw KorvelError(OutlookTexts::ResultOutOfRange.arg(result));
+    const auto r = static_cast<qint32>(result);
+    ShowBalloon(windowTitle(), RegistrationResultText(candidates.size(), r), r < 0 ? IconError : IconInformation, 10);
+}

@@ -1,0 +1,44 @@
+// Opening the portal in the agent's own browser window.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/main.h"
+#include "core/korvel_error.h"
+#include "platform/dialogs.h"
+#include "platform/web_opener.h"
+#include "web/portal_browser.h"
+#include "web/web_texts.h"
+
+void TMainForm::Korvel1Click()
+{
+    if (!PrepareConnection(true))
+        return;
+    if (!IsLoggedIn()) {
+        WarnNotLoggedIn();
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    BrowserWindow& BrwsForm = Browser.window(*settingsFile_, screen ? screen->size() : QSize(), BrowserWindowHost());
+    const QString url = Controls.portalUrl();
+    BrwsForm.setPortalAddresses(url + WebTexts::HomePage, url + WebTexts::LoginPage);
+    BrwsForm.showNormalAndRaise();
+}
+
+BrowserHost TMainForm::BrowserWindowHost()
+{
+    BrowserHost host;
+    host.liveLogin = [this] { return BrowserLogin{Controls.portalUrl(), Controls.userName(), Controls.password()}; };
+    // The window's events are events of their own: a failure here shows the
+    // default error box and the window stays usable.
+    host.openOutside = [this](const QUrl& address) {
+        RunGuarded(*desktop_.dialogs, this, [this, address] {
+            WebOpener& opener = desktop_.webOpener ? *desktop_.webOpener : SystemWebOpener();
+            if (!opener.open(address))
+                throw KorvelError(WebTexts::CannotOpenOutside.arg(address.toDisplayString()));
+        });
+    };
+    host.storePlacement = [this](const BrowserPlacement& placement) {
+        RunGuarded(*desktop_.dialogs, this, [this, placement] { StoreBrowserPlacement(*settingsFile_, placement); });
+    };
+    return host;
+}

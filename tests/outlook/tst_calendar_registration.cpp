@@ -1,0 +1,318 @@
+// Registering calendar appointments as portal schedules: the calendar file,
+// the candidate rules, and the tray command against the fake portal.
+#include <QFile>
+#include <QTest>
+
+#include <QApplication>
+
+#include "app/app_texts.h"
+#include "fakes/fake_agent.h"
+#include "outlook/calendar_candidates.h"
+#include "outlook/calendar_source.h"
+#include "outlook/outlook_texts.h"
+#include "tray/image_list.h"
+
+namespace {
+const QString Fixtures = QStringLiteral(KORVEL_CALENDAR_FIXTURES);
+
+QDateTime At(int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2030, 1, day), QTime(hour, minute, second));
+}
+
+struct Sent {
+    QString subject;
+    QDateTime start;
+    QDateTime end;
+    qint64 status;
+};
+
+QDateTime FromDayCount(TDateTime days)
+{
+    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    return base.addMSecs(qRound64(days * 86'400'000.0));
+}
+
+// An .ics text with one floating-time appointment per start, from now on.
+QByteArray FutureCalendar(int count)
+{
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//KorvelPop tests//EN\r\n";
+    const QDate day = QDate::currentDate().addDays(2);
+    for (int i = 0; i < count; ++i) {
+        const QDateTime start(day.addDays(i), QTime(10, 15));
+        ics += "BEGIN:VEVENT\r\nUID:" + QByteArray::number(i)
+            + "\r\nDTSTART:" + start.toString(QStringLiteral("yyyyMMdd'T'HHmmss")).toLatin1()
+            + "\r\nDTEND:" + start.addSecs(1800).toString(QStringLiteral("yyyyMMdd'T'HHmmss")).toLatin1()
+            + "\r\nSUMMARY:meeting " + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    }
+    return ics + "END:VCALENDAR\r\n";
+}
+} // namespace
+
+class TestCalendarRegistration : public QObject {
+    Q_OBJECT
+private slots:
+    void candidatesFromTheCalendarFile();
+    void halfHourFloorNeverRoundsUp_data();
+    void halfHourFloorNeverRoundsUp();
+    void unusableCalendarFiles_data();
+    void unusableCalendarFiles();
+
+    void registersAllCandidatesAndReportsTheResult_data();
+    void registersAllCandidatesAndReportsTheResult();
+    void answeringNoTouchesNothing();
+    void calendarThatCannotBeUsedIsReportedAndNothingIsSent_data();
+    void calendarThatCannotBeUsedIsReportedAndNothingIsSent();
+    void nothingToRegister();
+    void busyPollOrNoLoginStops();
+    void resultOutOfRangeIsAnErrorAfterTheCleanUp();
+
+private:
+    // A logged-in agent whose calendar is the given file.
+    std::unique_ptr<FakeAgent> agentWithCalendar(const QString& path, std::optional<qint64> result = {});
+    static QList<PortalCall> registrations(const FakeAgent& agent);
+};
+
+void TestCalendarRegistration::candidatesFromTheCalendarFile()
+{
+    const auto calendar = MakeCalendarSource(Fixtures + QStringLiteral("/calendar.ics"));
+    QVERIFY(calendar->Connect());
+    const ArrayOfTSchedule sent = CollectCandidates(calendar->Items(), At(10, 9, 0));
+    calendar->Release();
+
+    const QList<Sent> expected{
+        {QStringLiteral("quarter past"), At(10, 10, 0), At(10, 10, 30), 1},
+        {QStringLiteral("five past"), At(10, 10, 0), At(10, 10, 0), 4},
+        {QStringLiteral("seconds"), At(10, 9, 30), At(10, 10, 0), 2},
+        {QStringLiteral("23 hours ago"), At(9, 10, 0), At(9, 11, 0), 1},
+        {QStringLiteral("tentative"), At(10, 14, 0), At(10, 15, 0), 4},
+        {QStringLiteral("utc"), At(10, 15, 0), At(10, 16, 0), 1}, // 06:15Z in Tokyo
+        {QStringLiteral("all day"), At(11, 0, 0), At(12, 0, 0), 1},
+        {QStringLiteral("elsewhere"), At(11, 9, 0), At(11, 10, 0), 0},
+    };
+    QCOMPARE(sent.size(), expected.size());
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        QCOMPARE(sent[i].Subject, expected[i].subject);
+        QCOMPARE(FromDayCount(sent[i].StartTime), expected[i].start);
+        QCOMPARE(FromDayCount(sent[i].EndTime), expected[i].end);
+        QCOMPARE(sent[i].Status, expected[i].status);
+        QCOMPARE(sent[i].ID, 0);
+    }
+    QCOMPARE(sent[0].Comment, QStringLiteral("room 3"));
+}
+
+void TestCalendarRegistration::halfHourFloorNeverRoundsUp_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QDateTime>("floored");
+    QTest::newRow("10:15") << At(10, 10, 15) << At(10, 10, 0);
+    QTest::newRow("10:29:59.999") << At(10, 10, 29, 59).addMSecs(999) << At(10, 10, 0);
+    QTest::newRow("10:30") << At(10, 10, 30) << At(10, 10, 30);
+    QTest::newRow("23:59:59") << At(10, 23, 59, 59) << At(10, 23, 30);
+}
+
+void TestCalendarRegistration::halfHourFloorNeverRoundsUp()
+{
+    QFETCH(QDateTime, time);
+    QFETCH(QDateTime, floored);
+    QCOMPARE(HalfHourFloor(time), floored);
+}
+
+void TestCalendarRegistration::unusableCalendarFiles_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not iCalendar") << QByteArray("<html><body>calendar</body></html>\n");
+    QTest::newRow("a lone event") << QByteArray("BEGIN:VEVENT\r\nDTSTART:20300110T101500\r\nEND:VEVENT\r\n");
+}
+
+void TestCalendarRegistration::unusableCalendarFiles()
+{
+    QFETCH(QByteArray, contents);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("calendar.ics"));
+    if (!contents.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    QVERIFY(!MakeCalendarSource(path)->Connect());
+}
+
+std::unique_ptr<FakeAgent> TestCalendarRegistration::agentWithCalendar(const QString& path,
+                                                                       std::optional<qint64> result)
+{
+    PortalScenario scenario = FakePortal::DefaultScenario();
+    scenario.appointmentRegResult = result;
+    auto agent = std::make_unique<FakeAgent>(scenario);
+    agent->start(agent->settingsFor(QStringLiteral("yamada"), QStringLiteral("korvel"), true)
+                 + "[OUTLOOK]\nCALENDAR=" + path.toUtf8() + "\n");
+    agent->portal.clearCalls();
+    agent->fake.dialogs.boxes.clear();
+    return agent;
+}
+
+QList<PortalCall> TestCalendarRegistration::registrations(const FakeAgent& agent)
+{
+    QList<PortalCall> found;
+    for (const PortalCall& call : agent.portal.soapCalls())
+        if (call.operation == u"AppointmentReg")
+            found.append(call);
+    return found;
+}
+
+void TestCalendarRegistration::registersAllCandidatesAndReportsTheResult_data()
+{
+    QTest::addColumn<qint64>("result");
+    QTest::addColumn<QString>("balloon");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("one added") << qint64(1)
+                               << QStringLiteral("OutLookの予定表の 3件の登録対象スケジュールの内\n"
+                                                 "1件のスケジュールがKorvelに追加登録されました")
+                               << 1;
+    QTest::newRow("refused") << qint64(-2) << QStringLiteral("Korvelへのスケジュール登録に失敗しました(-2)") << 3;
+}
+
+void TestCalendarRegistration::registersAllCandidatesAndReportsTheResult()
+{
+    QFETCH(qint64, result);
+    QFETCH(QString, balloon);
+    QFETCH(int, icon);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("calendar.ics"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(FutureCalendar(3));
+    f.close();
+    auto agent = agentWithCalendar(path, result);
+
+    agent->form->OutLook1Click();
+
+    QCOMPARE(agent->fake.dialogs.boxes.size(), 1);
+    const FakeDialogs::Box question = agent->fake.dialogs.boxes.front();
+    QCOMPARE(question.text, OutlookTexts::Question);
+    QCOMPARE(question.text.count(u'\n'), 2);
+    QCOMPARE(question.buttons, MsgButtons::YesNo);
+    QCOMPARE(question.icon, MsgIcon::Question);
+    QCOMPARE(question.title, agent->form->windowTitle());
+
+    const QList<PortalCall> calls = registrations(*agent);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.front().parameter(u"UniqID"), QStringLiteral("1001"));
+    const PortalXml* schedules = calls.front().operationElement.child(u"Schedules");
+    QVERIFY(schedules);
+    QCOMPARE(schedules->children.size(), 3);
+    for (const PortalXml& s : schedules->children)
+        QCOMPARE(s.childText(u"ID"), QStringLiteral("0"));
+
+    QCOMPARE(agent->balloon().text, balloon);
+    QCOMPARE(agent->balloon().iconKind, icon);
+    // Clean-up: the animation stopped and the presence picture is back.
+    TrayIcon* icon1 = agent->form->Tray.CoolTrayIcon1;
+    QVERIFY(!icon1->cycleIcons());
+    QCOMPARE(icon1->picture().list, agent->form->Tray.MenuImage);
+    QCOMPARE(icon1->picture().index, 1);
+}
+
+void TestCalendarRegistration::answeringNoTouchesNothing()
+{
+    // A calendar that cannot be used would say so if it were touched.
+    auto agent = agentWithCalendar(QStringLiteral("/nonexistent/calendar.ics"));
+    const TrayIcon::Picture before = agent->form->Tray.CoolTrayIcon1->picture();
+    const TrayIcon::Balloon balloonBefore = agent->balloon();
+    agent->fake.dialogs.answers = {MsgAnswer::No};
+
+    agent->form->OutLook1Click();
+
+    QCOMPARE(agent->fake.dialogs.boxes.size(), 1);
+    QCOMPARE(agent->balloon().text, balloonBefore.text);
+    QVERIFY(registrations(*agent).isEmpty());
+    QVERIFY(!agent->form->Tray.CoolTrayIcon1->cycleIcons());
+    QCOMPARE(agent->form->Tray.CoolTrayIcon1->picture().list, before.list);
+    QCOMPARE(agent->form->Tray.CoolTrayIcon1->picture().index, before.index);
+}
+
+void TestCalendarRegistration::calendarThatCannotBeUsedIsReportedAndNothingIsSent_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not iCalendar") << QByteArray("just text\n");
+}
+
+void TestCalendarRegistration::calendarThatCannotBeUsedIsReportedAndNothingIsSent()
+{
+    QFETCH(QByteArray, contents);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("calendar.ics"));
+    if (!contents.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    auto agent = agentWithCalendar(path);
+    agent->form->OutLook1Click();
+    QCOMPARE(agent->balloon().text, OutlookTexts::CannotUse);
+    QCOMPARE(agent->balloon().iconKind, 3);
+    QVERIFY(registrations(*agent).isEmpty());
+    QVERIFY(!agent->form->Tray.CoolTrayIcon1->cycleIcons());
+}
+
+void TestCalendarRegistration::nothingToRegister()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("calendar.ics"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20000101T100000\r\n"
+            "DTEND:20000101T110000\r\nSUMMARY:long ago\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    f.close();
+    auto agent = agentWithCalendar(path);
+    agent->form->OutLook1Click();
+    QCOMPARE(agent->balloon().text, OutlookTexts::NothingToRegister);
+    QCOMPARE(agent->balloon().iconKind, 1);
+    QVERIFY(registrations(*agent).isEmpty());
+}
+
+void TestCalendarRegistration::busyPollOrNoLoginStops()
+{
+    auto agent = agentWithCalendar(Fixtures + QStringLiteral("/calendar.ics"));
+    agent->form->PollBusy = true;
+    agent->form->OutLook1Click();
+    QVERIFY(agent->fake.dialogs.boxes.isEmpty());
+    QVERIFY(agent->portal.calls().isEmpty());
+
+    agent->form->PollBusy = false;
+    agent->form->UserInfo.UniqID = -1;
+    agent->form->OutLook1Click();
+    QVERIFY(agent->fake.dialogs.boxes.isEmpty());
+    QCOMPARE(agent->balloon().text, LoginTexts::WarnNotLoggedIn);
+}
+
+void TestCalendarRegistration::resultOutOfRangeIsAnErrorAfterTheCleanUp()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("calendar.ics"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(FutureCalendar(1));
+    f.close();
+    auto agent = agentWithCalendar(path, qint64(1) << 40);
+    // As the menu runs it: an error nobody caught ends in the default box.
+    agent->form->Tray.OutLook1->trigger();
+    QCOMPARE(registrations(*agent).size(), 1);
+    QCOMPARE(agent->fake.dialogs.boxes.size(), 2);
+    QVERIFY(agent->fake.dialogs.boxes.back().text.contains(QStringLiteral("1099511627776")));
+    QVERIFY(!agent->form->Tray.CoolTrayIcon1->cycleIcons());
+    QCOMPARE(agent->form->Tray.CoolTrayIcon1->picture().index, 1);
+}
+
+int main(int argc, char* argv[])
+{
+    // The UTC appointment of the fixture is read in a zone without daylight saving.
+    qputenv("TZ", "Asia/Tokyo");
+    QApplication app(argc, argv);
+    TestCalendarRegistration test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_calendar_registration.moc"
