@@ -5,6 +5,8 @@ class Beeper;
 class CodePage;
 class Dialogs;
 class Pause;
+class SoundPlayer;
+class SteadyClock;
 class SystemInfo;
 
 // The desktop facilities the agent uses, handed to the main window when it is
@@ -13,6 +15,8 @@ struct Desktop {
     Dialogs* dialogs = nullptr;
     Pause* pause = nullptr;
     Beeper* beeper = nullptr;
+    SoundPlayer* soundPlayer = nullptr; // the alarm's sound files
+    SteadyClock* clock = nullptr;       // times the sound-file alarm
     const SystemInfo* system = nullptr;
     const CodePage* codePage = nullptr;
     QString keyPhrase;                  // pass phrase of the stored-password encoding, built at start
