@@ -114,7 +114,17 @@ void TestSoundOutput::realOutputsAreHarmless()
     f.write("plain text");
     f.close();
     QVERIFY(!player->play(notWave, false));
+    // A good file plays where there is an output and is refused where there
+    // is none; either way the call returns at once.
+    const QString good = dir_.filePath("good.wav");
+    QFile g(good);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write(wave(1));
+    g.close();
+    elapsed.restart();
+    player->play(good, true);
     player->stop();
+    QVERIFY(elapsed.elapsed() < 1000);
 }
 
 QTEST_MAIN(TestSoundOutput)
