@@ -12,6 +12,8 @@
 #include "platform/power_events.h"
 #include "platform/session_end.h"
 #include "platform/single_instance.h"
+#include "platform/sound_player.h"
+#include "platform/steady_clock.h"
 #include "platform/system_info.h"
 #include "platform/user_activity.h"
 #include "settings/settings_location.h"
@@ -53,11 +55,15 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(AppTexts::InstanceName);
 
     BlockingPause pause;
-    SilentBeeper beeper;
+    const std::unique_ptr<Beeper> beeper = MakeToneBeeper();
+    const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer();
+    MonotonicClock clock;
     Desktop desktop;
     desktop.dialogs = &dialogs;
     desktop.pause = &pause;
-    desktop.beeper = &beeper;
+    desktop.beeper = beeper.get();
+    desktop.soundPlayer = soundPlayer.get();
+    desktop.clock = &clock;
     desktop.system = system.get();
     desktop.codePage = &SystemCodePage();
     desktop.keyPhrase = keyPhrase;

@@ -29,3 +29,18 @@ inline const QString PresenceRefused = QStringLiteral("状態変更に失敗し�
 inline const QString PresenceFailed = QStringLiteral("状態変更に失敗しました。\n%1");
 inline const QString NothingSent = QStringLiteral(" "); // the service's "no text"
 } // namespace LoginTexts
+
+// The polling cycle.
+namespace PollingTexts {
+inline const QString NewsArrived = QStringLiteral("メッセージがあります");
+// A lead-time field that holds no number.
+inline const QString NotANumber = QStringLiteral("'%1' は有効な整数ではありません");
+} // namespace PollingTexts
+
+// The alarm's test button.
+namespace AlarmTexts {
+inline const QString SoundTestTitle = QStringLiteral("サウンドテスト");
+inline const QString SoundTestFallback = QStringLiteral(
+    "サウンドファイルが存在しないか、このＰＣに音声ファイルを実行する能力がありません。\nそのためパターンサウンドを鳴ら"
+    "しました。");
+} // namespace AlarmTexts

@@ -18,6 +18,8 @@
 TMainForm::TMainForm(const Desktop& desktop, QWidget* parent) :
     QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
     Cipher(desktop.keyPhrase, *desktop.codePage),
+    Sound(
+        {desktop.beeper, desktop.soundPlayer, desktop.clock, desktop.pause, [] { QCoreApplication::processEvents(); }}),
     desktop_(desktop),
     settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage))
 {
@@ -57,9 +59,7 @@ void TMainForm::CreateTimers()
     ActiveChkTimer = new QTimer(this);
     ActiveChkTimer->setObjectName(QStringLiteral("ActiveChkTimer"));
     ActiveChkTimer->setInterval(3000);
-    SoundTimer = new QTimer(this);
-    SoundTimer->setObjectName(QStringLiteral("SoundTimer"));
-    SoundTimer->setInterval(1000);
+    connect(&Sound.SoundTimer, &QTimer::timeout, this, guarded(&TMainForm::SoundTimerTimer));
 }
 
 void TMainForm::FormCreate()
@@ -155,7 +155,9 @@ bool TMainForm::FormClose()
     };
 
     Timer1->stop();
-    SoundTimer->stop();
+    // Also ends a sound-file alarm that holds a poll, so the exit does not
+    // wait for it to run out.
+    StopAlarm();
     ActiveChkTimer->stop();
     bool saved;
     if (endSessionForced_) {

@@ -10,6 +10,7 @@
 
 #include "core/password_codec.h"
 #include "core/portal_records.h"
+#include "notify/alarm.h"
 #include "notify/kept_lists.h"
 #include "platform/desktop.h"
 #include "presence/idle_watch.h"
@@ -19,6 +20,7 @@
 #include "tray/tray_controls.h"
 #include "web/portal_browser.h"
 
+class ImageList;
 class ProfileFile;
 class SessionEndWatcher;
 class QTimer;
@@ -103,23 +105,31 @@ public:
     void HideBalloon();
     void CoolTrayIcon1MouseEnter();
     void CoolTrayIcon1BalloonHintClick();
+    // The user's acknowledgement at the icon; a poll that found nothing new
+    // ends with it too.
+    void CoolTrayIcon1Click();
     // While the main window is being created the icon ignores the mouse and does
     // not animate.
     void SetTrayMouseEnabled(bool enabled);
     void SetTrayCycling(bool on);
     // Puts one picture of MenuImage on the tray icon (present 1, away 5, unreachable 11).
     void SetTrayMenuPicture(int menuImageIndex);
+    // The list the icon's pictures and cycling come from (NormalImage, AlarmImage).
+    void SetTrayIconList(ImageList* list);
 
     // ---- polling (mainform_polling.cpp) ----
     QTimer* Timer1 = nullptr;
     bool WarnUnreachable = true;
+    // From the start of a poll's work to its end; the list commands wait for it.
     bool PollBusy = false;
     void TimerEnablerClick();
     void Timer1Timer();
+    // Balloon, alarm pictures and alarm: once per poll that found news.
+    void AnnounceNews();
 
     // ---- notifications: kept lists, notes, alarm (mainform_notify.cpp) ----
     KeptLists Lists;
-    QTimer* SoundTimer = nullptr; // pattern alarm
+    Alarm Sound; // the alarm with its one-second SoundTimer
     void ClearKeptLists();
     // Closes that kind's sticky note and empties its kept list.
     void DropNotifications(NoteKind kind);
@@ -127,6 +137,11 @@ public:
     void CloseStickyNote(NoteKind kind);
     void SoundEnablerClick();
     void SpeedButton2Click(); // sound test
+    void StartAlarm();
+    void StopAlarm();
+    void SoundTimerTimer();
+    // The alarm's live settings, read now.
+    AlarmSettings CurrentAlarmSettings() const;
 
     // ---- presence and idle detection (mainform_presence.cpp) ----
     QTimer* ActiveChkTimer = nullptr;

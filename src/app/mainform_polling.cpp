@@ -1,7 +1,136 @@
-// The polling cycle.
-#include "app/main.h"
+// The polling cycle: the timer that asks the portal for news, and one poll.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
 
-// Not built yet: the timed poll. Until it is, logging in fetches nothing and
-// the polling timer never runs.
-void TMainForm::TimerEnablerClick() {}
-void TMainForm::Timer1Timer() {}
+#include "app/app_texts.h"
+#include "app/main.h"
+#include "core/korvel_error.h"
+#include "notify/merges.h"
+#include "service/popupsv.h"
+#include "tray/image_list.h"
+
+namespace {
+enum BalloonIcon { IconInformation = 1 };
+
+// The lead-time fields hold decimal numbers; anything else ends the poll.
+int LeadTimeNumber(const QString& field)
+{
+    bool ok = false;
+    const int value = field.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw KorvelError(PollingTexts::NotANumber.arg(field));
+    return value;
+}
+} // namespace
+
+void TMainForm::TimerEnablerClick()
+{
+    if (!Timer1)
+        return;
+    const bool on = Controls.autoCheck();
+    Controls.TimerSpin->setEnabled(on);
+    Controls.Pop3Checker->setEnabled(on);
+    // Only a real change starts a fresh countdown.
+    const int interval = Controls.pollingMinutes() * 60000;
+    if (Timer1->interval() != interval)
+        Timer1->setInterval(interval); // restarts a running timer
+    if (!on)
+        Timer1->stop();
+    else if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void TMainForm::Timer1Timer()
+{
+    if (!IsLoggedIn() || !IsPresent())
+        return; // the countdown goes on untouched
+    // Another poll is waiting in a sound-file alarm: this one is skipped.
+    if (PollBusy)
+        return;
+
+    // The handler is detached while the poll works: the timer's own state
+    // (running or stopped, as the settings say) is left alone, its ticks go
+    // nowhere, and re-attaching restarts a running countdown, so the next
+    // timed poll comes one full interval after this one ends.
+    Timer1->blockSignals(true);
+    PollBusy = true;
+    const auto endOfPoll = [this] {
+        PollBusy = false;
+        Timer1->blockSignals(false);
+        if (Timer1->isActive())
+            Timer1->start();
+    };
+
+    try {
+        WarnUnreachable = PrepareConnection(WarnUnreachable);
+        if (!WarnUnreachable) {
+            endOfPoll();
+            return;
+        }
+        HideBalloon();
+        SetTrayIconList(Tray.NormalImage);
+        SetTrayCycling(true);
+
+        bool news = false;
+        try {
+            const std::unique_ptr<POPUPSoap> proxy = OpenServiceProxy();
+            const qint64 id = UserInfo.UniqID;
+            if (Controls.autoCheck()) {
+                ArrayOfTMailHeader mails = proxy->MailList(id, Controls.checkPop3());
+                const bool noMail = mails.isEmpty();
+                news |= MergeMailList(Lists, std::move(mails));
+                if (noMail)
+                    CloseStickyNote(NoteKind::Mail);
+
+                ArrayOfTMsgComment messages = proxy->MsgBoard(id);
+                const bool noMessage = messages.isEmpty();
+                news |= MergeMsgList(Lists, std::move(messages));
+                if (noMessage)
+                    CloseStickyNote(NoteKind::Msg);
+
+                ArrayOfTSanction approvals = proxy->ApprovalRequest(id);
+                const bool noApproval = approvals.isEmpty();
+                news |= MergeApproList(Lists, std::move(approvals));
+                if (noApproval)
+                    CloseStickyNote(NoteKind::Appro);
+            }
+            if (Controls.scheduleNotices()) {
+                const qint32 beforeMinute = LeadTimeNumber(Controls.scheduleLeadMinutes())
+                    + LeadTimeNumber(Controls.scheduleLeadHours()) * 60;
+                ArrayOfTSchedule schedules = proxy->Schedule(id, qint64(beforeMinute));
+                const bool noSchedule = schedules.isEmpty();
+                news |= MergeSchedList(Lists, std::move(schedules));
+                if (noSchedule)
+                    CloseStickyNote(NoteKind::Sched);
+            }
+        } catch (...) {
+            SetTrayCycling(false);
+            // Items merged before the failure are no longer new to the next
+            // poll: announce them now, or they would never be announced.
+            if (news)
+                AnnounceNews();
+            throw;
+        }
+        SetTrayCycling(false);
+
+        if (news)
+            AnnounceNews();
+        else
+            CoolTrayIcon1Click();
+    } catch (...) {
+        endOfPoll();
+        throw;
+    }
+    endOfPoll();
+}
+
+void TMainForm::AnnounceNews()
+{
+    HideBalloon();
+    ShowBalloon(windowTitle(), PollingTexts::NewsArrived, IconInformation, 10);
+    SetTrayIconList(Tray.AlarmImage);
+    SetTrayCycling(true);
+    StartAlarm(); // a sound-file alarm holds the poll until it ends
+}

@@ -14,6 +14,7 @@ void TMainForm::CreateTrayIcon()
     Tray.create(this, desktop_.tray, codePage);
 
     connect(Tray.CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
+    connect(Tray.CoolTrayIcon1, &TrayIcon::click, this, guarded(&TMainForm::CoolTrayIcon1Click));
     connect(Tray.CoolTrayIcon1, &TrayIcon::balloonHintClick, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
     // Opening the menu counts as a click on the balloon.
     connect(Tray.CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
@@ -37,9 +38,24 @@ void TMainForm::CoolTrayIcon1MouseEnter()
     Tray.notePointer();
 }
 
-// Acknowledging news at the tray comes with the sticky notes; until then a
-// click on the balloon or opening the menu does nothing more.
-void TMainForm::CoolTrayIcon1BalloonHintClick() {}
+// A click on the balloon, or opening the menu: the user has seen the news.
+void TMainForm::CoolTrayIcon1BalloonHintClick()
+{
+    StopAlarm();
+    HideBalloon();
+}
+
+void TMainForm::CoolTrayIcon1Click()
+{
+    StopAlarm();
+    // Pending until the sticky notes exist: with news waiting (AlarmImage on the
+    // icon) the click also shows every kept list in its note (I1Click).
+    SetTrayCycling(false);
+    SetTrayIconList(Tray.NormalImage);
+    if (IsLoggedIn())
+        SetPresenceMenu(IsPresent());
+    PrepareConnection(true);
+}
 
 void TMainForm::SetTrayMouseEnabled(bool enabled)
 {
@@ -54,4 +70,10 @@ void TMainForm::SetTrayCycling(bool on)
 void TMainForm::SetTrayMenuPicture(int menuImageIndex)
 {
     Tray.setMenuPicture(menuImageIndex);
+}
+
+void TMainForm::SetTrayIconList(ImageList* list)
+{
+    if (Tray.CoolTrayIcon1)
+        Tray.CoolTrayIcon1->setIconList(list);
 }

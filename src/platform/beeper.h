@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <memory>
 
 // The tone-pattern presets of the beeper, in the order the alarm's list and the
 // stored preset numbers rely on.
@@ -18,15 +20,32 @@ enum class TPresetSound {
     psClimb,
 };
 
-// Plays one preset without holding the caller. Tests record what was asked for.
+// One note of a preset; a frequency of 0 is a rest.
+struct BeeperTone {
+    int hz = 0;
+    int ms = 0;
+};
+
+// The notes of a preset, our own tunes. Presets the agent never plays are empty.
+QList<BeeperTone> PresetTones(TPresetSound sound);
+// How long the preset sounds, in milliseconds.
+int PresetLengthMs(TPresetSound sound);
+
+// Plays one preset without holding the caller: a play only queues the preset's
+// tones, which sound one after another on the beeper's own thread. Nothing cuts
+// tones already queued. Tests record what was asked for.
 class Beeper {
 public:
     virtual ~Beeper() = default;
     virtual void play(TPresetSound sound) = 0;
 };
 
-// Stands in until the tones are synthesised: plays nothing.
+// Plays nothing.
 class SilentBeeper final : public Beeper {
 public:
     void play(TPresetSound) override {}
 };
+
+// The tones through the desktop's default audio output; silent where the
+// machine has none.
+std::unique_ptr<Beeper> MakeToneBeeper();

@@ -6,6 +6,8 @@ class CodePage;
 class Dialogs;
 class Pause;
 class PowerEvents;
+class SoundPlayer;
+class SteadyClock;
 class SystemInfo;
 class UserActivity;
 
@@ -15,6 +17,8 @@ struct Desktop {
     Dialogs* dialogs = nullptr;
     Pause* pause = nullptr;
     Beeper* beeper = nullptr;
+    SoundPlayer* soundPlayer = nullptr; // the alarm's sound files
+    SteadyClock* clock = nullptr;       // times the sound-file alarm
     const SystemInfo* system = nullptr;
     const CodePage* codePage = nullptr;
     QString keyPhrase;                  // pass phrase of the stored-password encoding, built at start

@@ -129,8 +129,8 @@ void TestLogin::loginOutcomes()
     if (scriptedSetLives == "fault")
         agent.portal.setFault("SetLives", "Busy");
     agent.start(agent.settingsFor("yamada", scriptedLogin == "refused" ? "wrong" : password, false));
-    if (polling)
-        agent.form->Timer1->start(600000);
+    // Automatic checking on: the login's own settings step starts Timer1.
+    agent.form->Controls.TimerEnabler->setChecked(polling);
 
     agent.form->FormHide();
 

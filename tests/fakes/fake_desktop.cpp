@@ -12,7 +12,10 @@ MsgAnswer FakeDialogs::messageBox(QWidget*, const QString& title, const QString&
     return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
 }
 
-FakeDesktop::FakeDesktop() = default;
+FakeDesktop::FakeDesktop()
+{
+    pause.clock = &clock;
+}
 
 Desktop FakeDesktop::desktop()
 {
@@ -20,6 +23,8 @@ Desktop FakeDesktop::desktop()
     d.dialogs = &dialogs;
     d.pause = &pause;
     d.beeper = &beeper;
+    d.soundPlayer = &soundPlayer;
+    d.clock = &clock;
     d.system = &system;
     d.codePage = codePage.get();
     d.keyPhrase = KeyPhrase(system.computer);

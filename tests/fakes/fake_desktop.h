@@ -2,6 +2,7 @@
 // Test doubles for the desktop facilities, and a Desktop bundle made of them.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "platform/dialogs.h"
 #include "platform/pause.h"
 #include "platform/power_events.h"
+#include "platform/sound_player.h"
+#include "platform/steady_clock.h"
 #include "platform/system_info.h"
 #include "platform/user_activity.h"
 #include "platform/web_opener.h"
@@ -37,11 +40,54 @@ public:
     std::function<void(const Box&)> onBox;
 };
 
-// Records the pauses; never waits.
+// A clock that moves only when told to.
+class FakeClock final : public SteadyClock {
+public:
+    qint64 nowMs() const override { return now; }
+    qint64 now = 1000000;
+};
+
+// Records the pauses; never waits. The pause moves the fake clock on by its
+// length, as a real one would, and then runs onSleep (e.g. a click that
+// arrives while the agent pauses).
 class RecordingPause final : public Pause {
 public:
-    void sleep(int milliseconds) override { pauses.append(milliseconds); }
+    void sleep(int milliseconds) override
+    {
+        pauses.append(milliseconds);
+        if (clock)
+            clock->now += milliseconds;
+        if (onSleep)
+            onSleep(milliseconds);
+    }
     QList<int> pauses;
+    FakeClock* clock = nullptr;
+    std::function<void(int)> onSleep;
+};
+
+// Records what the alarm asks the sound-file player to do; files in
+// `playable` play, all others are refused.
+class RecordingSoundPlayer final : public SoundPlayer {
+public:
+    struct Play {
+        QString fileName;
+        bool loop = false;
+    };
+    bool play(const QString& fileName, bool loop) override
+    {
+        plays.append({fileName, loop});
+        playing = playable.contains(fileName);
+        return playing;
+    }
+    void stop() override
+    {
+        ++stops;
+        playing = false;
+    }
+    QStringList playable;
+    QList<Play> plays;
+    int stops = 0;
+    bool playing = false;
 };
 
 // Records the presets asked for.
@@ -107,6 +153,8 @@ struct FakeDesktop {
     FakeDialogs dialogs;
     RecordingPause pause;
     RecordingBeeper beeper;
+    RecordingSoundPlayer soundPlayer;
+    FakeClock clock;
     FakeSystemInfo system;
     FakeTrayPlatform tray; // never the real tray or session bus
     FakeUserActivity activity;

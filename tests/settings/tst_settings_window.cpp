@@ -111,7 +111,11 @@ void TestSettingsWindow::saveAndLoginDropsWhatNoLongerApplies()
     QFETCH(bool, polling);
     QFETCH(bool, schedules);
     QFETCH(QString, kept);
-    FakeAgent agent;
+    // The portal refuses the presence report, so the user stays away and the
+    // login's poll leaves the lists as the login found them.
+    PortalScenario scenario = FakePortal::DefaultScenario();
+    scenario.setLivesResult = 3;
+    FakeAgent agent(scenario);
     agent.start(agent.settingsFor("yamada", "korvel", false));
     TMainForm& form = *agent.form;
     form.SET1Click();

@@ -1,0 +1,122 @@
+#include "notify/alarm.h"
+
+#include "platform/pause.h"
+#include "platform/sound_player.h"
+#include "platform/steady_clock.h"
+
+namespace {
+// BeepList's items in order.
+constexpr TPresetSound BeepPresets[] = {
+    TPresetSound::psCall,     TPresetSound::psClimb,     TPresetSound::psHanging,
+    TPresetSound::psOfficial, TPresetSound::psEmergency, TPresetSound::psFall,
+};
+constexpr int OfficialItem = 3; // its preset lasts three seconds: it counts two
+} // namespace
+
+std::optional<TPresetSound> PresetOfBeepItem(int index)
+{
+    if (index < 0 || index >= int(std::size(BeepPresets)))
+        return std::nullopt;
+    return BeepPresets[index];
+}
+
+QString UnquoteFileName(const QString& typed)
+{
+    if (!typed.startsWith(QLatin1Char('"')))
+        return typed;
+    QString name;
+    for (qsizetype i = 1; i < typed.size(); ++i) {
+        if (typed[i] != QLatin1Char('"')) {
+            name += typed[i];
+        } else if (i + 1 < typed.size() && typed[i + 1] == QLatin1Char('"')) {
+            name += QLatin1Char('"');
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return name;
+}
+
+Alarm::Alarm(Outputs outputs) :
+    out_(std::move(outputs))
+{
+    SoundTimer.setObjectName(QStringLiteral("SoundTimer"));
+    SoundTimer.setInterval(1000);
+}
+
+void Alarm::StartAlarm(bool userPresent, const AlarmSettings& settings)
+{
+    if (!userPresent || !settings.enabled)
+        return;
+    if (settings.pattern) {
+        startPattern();
+        return;
+    }
+    const qint64 endMs = out_.clock->nowMs() + qint64(settings.seconds) * 1000;
+    AlarmSoundFile = UnquoteFileName(settings.soundFile);
+    if (!out_.player || !out_.player->play(AlarmSoundFile, true)) {
+        startPattern(); // never leave the user without a sound
+        return;
+    }
+    fileAlarmRunning_ = true;
+    while (out_.clock->nowMs() <= endMs && !AlarmSoundFile.isEmpty()) {
+        if (out_.letEventsRun)
+            out_.letEventsRun();
+        out_.pause->sleep(FileAlarmCheckMs);
+    }
+    fileAlarmRunning_ = false;
+    out_.player->stop();
+}
+
+void Alarm::startPattern()
+{
+    AlarmTicks = 0;
+    // A running pattern keeps its timer; only the count starts again.
+    if (!SoundTimer.isActive())
+        SoundTimer.start();
+}
+
+void Alarm::StopAlarm()
+{
+    SoundTimer.stop();
+    AlarmSoundFile.clear();
+    if (out_.player)
+        out_.player->stop();
+}
+
+void Alarm::SoundTimerTimer(const AlarmSettings& settings)
+{
+    if (ticking_)
+        return;
+    ticking_ = true;
+    ++AlarmTicks;
+    if (settings.seconds < AlarmTicks) {
+        SoundTimer.stop();
+    } else {
+        playPreset(settings.beepIndex);
+        if (settings.beepIndex == OfficialItem)
+            ++AlarmTicks;
+    }
+    ticking_ = false;
+}
+
+void Alarm::playPreset(int beepIndex)
+{
+    if (const auto preset = PresetOfBeepItem(beepIndex); preset && out_.beeper)
+        out_.beeper->play(*preset);
+}
+
+bool Alarm::PlayTest(const AlarmSettings& settings)
+{
+    if (settings.pattern) {
+        playPreset(settings.beepIndex);
+        return true;
+    }
+    AlarmSoundFile = UnquoteFileName(settings.soundFile);
+    const bool played = out_.player && out_.player->play(AlarmSoundFile, false);
+    if (!played && out_.beeper)
+        out_.beeper->play(TPresetSound::psCall); // the beeper's default sound
+    AlarmSoundFile.clear();
+    return played;
+}

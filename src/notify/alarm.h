@@ -1,0 +1,77 @@
+#pragma once
+// The alarm that tells a present user about news: a tone pattern once a
+// second, or a sound file in a loop, for the set number of seconds. It knows
+// nothing of the window that owns it: the live settings come in as values at
+// the moment of use, and it sounds through the desktop's beeper and player.
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "platform/beeper.h"
+
+class Pause;
+class SoundPlayer;
+class SteadyClock;
+
+// The alarm's settings as the settings window holds them right now.
+struct AlarmSettings {
+    bool enabled = false; // SoundEnabler
+    bool pattern = true;  // PatternSound, else FileSound
+    int beepIndex = 0;    // BeepList's item; outside 0..5: no pattern
+    QString soundFile;    // SoundFileName as typed, quotes included
+    int seconds = 5;      // SoundTimerSpin
+};
+
+// The preset of BeepList's item, if the item is one of the six.
+std::optional<TPresetSound> PresetOfBeepItem(int index);
+// The file name in a typed text: a leading double quote starts a quoted name
+// that runs to the next lone double quote (a doubled one stands for one).
+QString UnquoteFileName(const QString& typed);
+
+class Alarm {
+public:
+    struct Outputs {
+        Beeper* beeper = nullptr;
+        SoundPlayer* player = nullptr;
+        SteadyClock* clock = nullptr;
+        Pause* pause = nullptr;
+        // Lets pending user-interface events run while a file alarm holds the
+        // caller, so a click at the tray can stop it.
+        std::function<void()> letEventsRun;
+    };
+    explicit Alarm(Outputs outputs);
+
+    // Sounds only for a present user with the alarm switched on. Returns at
+    // once for a pattern; a file alarm returns when it has ended.
+    void StartAlarm(bool userPresent, const AlarmSettings& settings);
+    // Safe when nothing sounds; tones already queued in the beeper play out.
+    void StopAlarm();
+    // One second of a pattern alarm.
+    void SoundTimerTimer(const AlarmSettings& settings);
+    // The test button: the chosen sound once. False when a file was chosen that
+    // cannot be played; the default preset has sounded instead.
+    bool PlayTest(const AlarmSettings& settings);
+
+    // Seconds of the running pattern alarm used up.
+    int AlarmTicks = 0;
+    // The file the alarm or the test last handed to the player; emptying it
+    // ends a running file alarm.
+    QString AlarmSoundFile;
+    // Runs while a pattern alarm sounds; its ticks go to SoundTimerTimer
+    // through the owner.
+    QTimer SoundTimer;
+
+    // While a file alarm holds its caller.
+    bool fileAlarmRunning() const { return fileAlarmRunning_; }
+
+    static constexpr int FileAlarmCheckMs = 500;
+
+private:
+    void startPattern();
+    void playPreset(int beepIndex);
+
+    Outputs out_;
+    bool ticking_ = false;
+    bool fileAlarmRunning_ = false;
+};

@@ -1,0 +1,165 @@
+// The beeper on Qt Multimedia: tones rendered to PCM and pushed to an audio
+// sink, all on a thread of the beeper's own so the caller never waits.
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <QThread>
+#include <QTimer>
+#include <QtMath>
+#include <cstring>
+
+#include "platform/beeper.h"
+
+namespace {
+
+constexpr int PreferredRate = 44100;
+constexpr double Volume = 0.3;
+constexpr int FadeMs = 5; // soft edges, so notes do not click
+constexpr int FeedEveryMs = 20;
+
+// Lives on the beeper's thread: keeps the rendered tones and feeds the sink.
+class ToneWorker final : public QObject {
+public:
+    ToneWorker()
+    {
+        feed_.setInterval(FeedEveryMs);
+        connect(&feed_, &QTimer::timeout, this, &ToneWorker::feed);
+    }
+
+    void enqueue(const QList<BeeperTone>& tones)
+    {
+        if (!sink_ && !open())
+            return; // no audio output here: the tones are dropped
+        for (const BeeperTone& tone : tones)
+            render(tone);
+        if (!out_)
+            out_ = sink_->start();
+        if (!out_) {
+            pending_.clear();
+            return;
+        }
+        feed_.start();
+        feed();
+    }
+
+private:
+    bool open()
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull())
+            return false;
+        QAudioFormat format;
+        format.setSampleRate(PreferredRate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (!device.isFormatSupported(format))
+            format = device.preferredFormat();
+        if (format.sampleFormat() != QAudioFormat::Int16 && format.sampleFormat() != QAudioFormat::Float)
+            return false;
+        format_ = format;
+        sink_ = std::make_unique<QAudioSink>(device, format);
+        connect(sink_.get(), &QAudioSink::stateChanged, this, &ToneWorker::onState);
+        return true;
+    }
+
+    void render(const BeeperTone& tone)
+    {
+        const int rate = format_.sampleRate();
+        const int channels = format_.channelCount();
+        const qint64 frames = qint64(rate) * tone.ms / 1000;
+        const qint64 fade = qint64(rate) * FadeMs / 1000;
+        const int bytesPerSample = format_.bytesPerSample();
+        const qsizetype start = pending_.size();
+        pending_.resize(start + frames * channels * bytesPerSample);
+        char* out = pending_.data() + start;
+        for (qint64 i = 0; i < frames; ++i) {
+            double value = 0;
+            if (tone.hz > 0) {
+                const double edge = qMin<double>(1.0, double(qMin(i, frames - 1 - i)) / qMax<qint64>(fade, 1));
+                value = Volume * edge * qSin(2 * M_PI * tone.hz * double(i) / rate);
+            }
+            for (int c = 0; c < channels; ++c) {
+                if (format_.sampleFormat() == QAudioFormat::Int16) {
+                    const qint16 sample = qint16(value * 32767);
+                    std::memcpy(out, &sample, sizeof sample);
+                } else {
+                    const float sample = float(value);
+                    std::memcpy(out, &sample, sizeof sample);
+                }
+                out += bytesPerSample;
+            }
+        }
+    }
+
+    void feed()
+    {
+        while (!pending_.isEmpty() && sink_ && out_) {
+            const qsizetype room = qMin<qsizetype>(sink_->bytesFree(), pending_.size());
+            if (room <= 0)
+                break;
+            const qint64 written = out_->write(pending_.constData(), room);
+            if (written <= 0)
+                break;
+            pending_.remove(0, written);
+        }
+        if (pending_.isEmpty())
+            feed_.stop();
+    }
+
+    // Once everything has sounded the stream is closed, so an idle agent holds
+    // no audio stream open.
+    void onState(QAudio::State state)
+    {
+        if (state == QAudio::IdleState && pending_.isEmpty()) {
+            sink_->stop();
+            out_ = nullptr;
+        } else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+            pending_.clear();
+            out_ = nullptr;
+        }
+    }
+
+    QAudioFormat format_;
+    std::unique_ptr<QAudioSink> sink_;
+    QIODevice* out_ = nullptr;
+    QByteArray pending_;
+    QTimer feed_;
+};
+
+class ToneBeeper final : public Beeper {
+public:
+    ToneBeeper()
+    {
+        thread_.setObjectName(QStringLiteral("KorvelBeeper"));
+        worker_ = new ToneWorker;
+        worker_->moveToThread(&thread_);
+        QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+        thread_.start();
+    }
+    ~ToneBeeper() override
+    {
+        thread_.quit();
+        thread_.wait();
+    }
+
+    void play(TPresetSound sound) override
+    {
+        const QList<BeeperTone> tones = PresetTones(sound);
+        if (tones.isEmpty())
+            return;
+        ToneWorker* worker = worker_;
+        QMetaObject::invokeMethod(
+            worker, [worker, tones] { worker->enqueue(tones); }, Qt::QueuedConnection);
+    }
+
+private:
+    QThread thread_;
+    ToneWorker* worker_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Beeper> MakeToneBeeper()
+{
+    return std::make_unique<ToneBeeper>();
+}

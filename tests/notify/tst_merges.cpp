@@ -1,0 +1,160 @@
+// Which answers count as news, and the kept list always equal to the last answer.
+#include <QtTest>
+
+#include "notify/merges.h"
+
+namespace {
+// Items written as text: mail and approval "ID"; message "ID" (64-bit);
+// schedule "ID|start|end|comment|subject".
+TSchedule schedule(const QString& text)
+{
+    const QStringList f = text.split(QLatin1Char('|'));
+    TSchedule s;
+    s.ID = f.value(0).toLongLong();
+    s.StartTime = f.value(1).toDouble();
+    s.EndTime = f.value(2).toDouble();
+    s.Comment = f.value(3);
+    s.Subject = f.value(4);
+    return s;
+}
+
+QString text(const TSchedule& s)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(s.ID).arg(s.StartTime).arg(s.EndTime).arg(s.Comment, s.Subject);
+}
+
+// Merges `fetched` into lists holding `kept`; answers the news flag and what
+// the kept list holds afterwards, as text.
+std::pair<bool, QStringList> merge(const QString& kind, const QStringList& kept, const QStringList& fetched)
+{
+    KeptLists lists;
+    QStringList after;
+    bool news = false;
+    if (kind == "mail" || kind == "appro") {
+        ArrayOfTMailHeader mails;
+        ArrayOfTSanction approvals;
+        for (const QString& id : kept) {
+            lists.KeptMailList.append({id, 0, {}, {}});
+            lists.KeptApproList.append({id, 0, {}, false});
+        }
+        for (const QString& id : fetched) {
+            mails.append({id, 1, QStringLiteral("other"), QStringLiteral("fields")});
+            approvals.append({id, 1, QStringLiteral("other"), true});
+        }
+        if (kind == "mail") {
+            news = MergeMailList(lists, mails);
+            for (const auto& m : lists.KeptMailList)
+                after.append(m.ID);
+        } else {
+            news = MergeApproList(lists, approvals);
+            for (const auto& a : lists.KeptApproList)
+                after.append(a.ID);
+        }
+    } else if (kind == "msg") {
+        for (const QString& id : kept)
+            lists.KeptMsgList.append({id.toLongLong(), 0, {}, {}, {}});
+        ArrayOfTMsgComment messages;
+        for (const QString& id : fetched)
+            messages.append({id.toLongLong(), 0, {}, {}, {}});
+        news = MergeMsgList(lists, messages);
+        for (const auto& m : lists.KeptMsgList)
+            after.append(QString::number(m.ID));
+    } else {
+        for (const QString& s : kept)
+            lists.KeptSchedList.append(schedule(s));
+        ArrayOfTSchedule schedules;
+        for (const QString& s : fetched)
+            schedules.append(schedule(s));
+        news = MergeSchedList(lists, schedules);
+        for (const auto& s : lists.KeptSchedList)
+            after.append(text(s));
+    }
+    return {news, after};
+}
+} // namespace
+
+class TestMerges : public QObject {
+    Q_OBJECT
+private slots:
+    void merge_data();
+    void merge();
+    void manualCheckThenPoll();
+    void negativeZeroAndNaNTimes();
+};
+
+void TestMerges::merge_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("fetched");
+    QTest::addColumn<bool>("news");
+    const QString at10 = "7|0.4166666666666667|0.4583333333333333|room A|";
+
+    QTest::newRow("first mail") << "mail" << QStringList{} << QStringList{"A"} << true;
+    QTest::newRow("{A,B} vs {B,A}") << "mail" << QStringList{"A", "B"} << QStringList{"B", "A"} << false;
+    QTest::newRow("subset") << "mail" << QStringList{"A", "B"} << QStringList{"B"} << false;
+    QTest::newRow("dropped one is back") << "mail" << QStringList{"B"} << QStringList{"A", "B"} << true;
+    QTest::newRow("empty answer") << "mail" << QStringList{"A"} << QStringList{} << false;
+    QTest::newRow("abc vs ABC") << "mail" << QStringList{"abc"} << QStringList{"ABC"} << true;
+    QTest::newRow("approval case counts") << "appro" << QStringList{"x1"} << QStringList{"X1"} << true;
+    QTest::newRow("approval other fields") << "appro" << QStringList{"x1"} << QStringList{"x1"} << false;
+    QTest::newRow("duplicates of one kept") << "mail" << QStringList{"A"} << QStringList{"A", "A", "A"} << false;
+    QTest::newRow("new among duplicates") << "mail" << QStringList{"A"} << QStringList{"A", "A", "C"} << true;
+    QTest::newRow("2^32+1 vs 1") << "msg" << QStringList{"4294967297"} << QStringList{"1"} << true;
+    QTest::newRow("whole 64-bit equal") << "msg" << QStringList{"-9223372036854775807"}
+                                        << QStringList{"-9223372036854775807"} << false;
+    QTest::newRow("schedule start moved")
+        << "sched" << QStringList{at10} << QStringList{"7|0.4375|0.4583333333333333|room A|"} << true;
+    QTest::newRow("schedule end moved") << "sched" << QStringList{at10}
+                                        << QStringList{"7|0.4166666666666667|0.5|room A|"} << true;
+    QTest::newRow("schedule comment changed")
+        << "sched" << QStringList{at10} << QStringList{"7|0.4166666666666667|0.4583333333333333|room B|"} << true;
+    QTest::newRow("schedule subject changed")
+        << "sched" << QStringList{at10} << QStringList{at10 + "new subject"} << false;
+    QTest::newRow("schedule other ID") << "sched" << QStringList{at10}
+                                       << QStringList{"8|0.4166666666666667|0.4583333333333333|room A|"} << true;
+}
+
+void TestMerges::merge()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, fetched);
+    QFETCH(bool, news);
+    const auto [answered, after] = ::merge(kind, kept, fetched);
+    QCOMPARE(answered, news);
+    // The kept list is the answer, item for item.
+    if (kind == "sched") {
+        QStringList expected;
+        for (const QString& s : fetched)
+            expected.append(text(schedule(s)));
+        QCOMPARE(after, expected);
+    } else {
+        QCOMPARE(after, fetched);
+    }
+}
+
+void TestMerges::manualCheckThenPoll()
+{
+    // What a check merged once is not news to the next merge of the same answer.
+    KeptLists lists;
+    const ArrayOfTMailHeader answer{{"m1", 0, {}, {}}, {"m2", 0, {}, {}}};
+    QVERIFY(MergeMailList(lists, answer));
+    QVERIFY(!MergeMailList(lists, answer));
+    // The other kinds are untouched by a mail merge.
+    QVERIFY(lists.KeptMsgList.isEmpty() && lists.KeptSchedList.isEmpty() && lists.KeptApproList.isEmpty());
+}
+
+void TestMerges::negativeZeroAndNaNTimes()
+{
+    // Exact equality of the times: -0 equals 0, a NaN time equals nothing.
+    KeptLists lists;
+    lists.KeptSchedList.append({1, 0.0, 0.5, 0, {}, {}});
+    QVERIFY(!MergeSchedList(lists, {{1, -0.0, 0.5, 0, {}, {}}}));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY(MergeSchedList(lists, {{1, nan, 0.5, 0, {}, {}}}));
+    QVERIFY(MergeSchedList(lists, {{1, nan, 0.5, 0, {}, {}}}));
+}
+
+QTEST_GUILESS_MAIN(TestMerges)
+#include "tst_merges.moc"
