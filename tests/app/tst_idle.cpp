@@ -82,7 +82,8 @@ void TestIdle::returnOnceAtTheFirstMovement()
     const int pollsBefore = agent.form->PollsAfterReturn;
 
     Move(agent);
-    // The poll sends nothing of its own yet; it is counted where it is asked for.
+    // With automatic checking off the poll asks the service nothing; it is
+    // counted where it is asked for.
     QCOMPARE(agent.operations(), QStringList{"SetLives"});
     QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
     QCOMPARE(MenuPictureOnTray(agent), 1);

@@ -39,7 +39,8 @@ void TestPower::suspendThenResumeWhilePresent()
     const int pollsBefore = agent.form->PollsAfterReturn;
     agent.fake.power.send(WmPowerBroadcast, 7);
     QCOMPARE(agent.fake.pause.pauses, QList<int>{5000});
-    // The poll sends nothing of its own yet; it is counted where it is asked for.
+    // With automatic checking off the poll asks the service nothing; it is
+    // counted where it is asked for.
     QCOMPARE(agent.operations(), QStringList{"SetLives"});
     QCOMPARE(MenuPictureOnTray(agent), 1);
     QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
