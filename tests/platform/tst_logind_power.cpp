@@ -9,17 +9,15 @@
 #include <QDBusUnixFileDescriptor>
 #include <QMutex>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include "../app/presence_agent.h"
+#include "fakes/private_bus.h"
 #include "platform/power_events.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -93,8 +91,7 @@ private slots:
 private:
     void sleep(bool starting);
 
-    QTemporaryDir dir;
-    QProcess daemon;
+    PrivateBus bus;
     QString address;
     QThread serviceThread;
     FakeLoginManager* manager = nullptr;
@@ -102,28 +99,10 @@ private:
 
 void TestLogindPower::initTestCase()
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (program.isEmpty())
+    if (!PrivateBus::available())
         QSKIP("dbus-daemon is not installed");
-    QFile config(dir.filePath(QStringLiteral("bus.conf")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n"
-                                "</busconfig>\n")
-                     .arg(dir.path())
-                     .toUtf8());
-    config.close();
-    daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    daemon.start(program,
-                 {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
-    QVERIFY(daemon.waitForStarted());
-    while (!daemon.canReadLine())
-        QVERIFY(daemon.waitForReadyRead(10000));
-    address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QVERIFY2(bus.start(), qPrintable(bus.error()));
+    address = bus.address();
 
     manager = new FakeLoginManager;
     manager->moveToThread(&serviceThread);
@@ -157,8 +136,7 @@ void TestLogindPower::cleanupTestCase()
     QDBusConnection::disconnectFromBus(QStringLiteral("service"));
     serviceThread.quit();
     serviceThread.wait();
-    daemon.terminate();
-    daemon.waitForFinished(5000);
+    bus.stop();
 }
 
 void TestLogindPower::sleep(bool starting)

@@ -8,14 +8,12 @@
 #include <QDBusMessage>
 #include <QMutex>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
+#include "fakes/private_bus.h"
 #include "platform/notifications.h"
 
 #include <csignal>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -141,8 +139,7 @@ private:
     void settle();
     void userClicks(uint id);
 
-    QTemporaryDir dir;
-    QProcess daemon;
+    PrivateBus bus;
     QString address;
     QThread serviceThread;
     FakeNotificationService* service = nullptr;
@@ -153,29 +150,10 @@ private:
 
 void TestDBusNotifications::initTestCase()
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (program.isEmpty())
+    if (!PrivateBus::available())
         QSKIP("dbus-daemon is not installed");
-    QFile config(dir.filePath(QStringLiteral("bus.conf")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n"
-                                "</busconfig>\n")
-                     .arg(dir.path())
-                     .toUtf8());
-    config.close();
-    // The bus goes when the test goes, even when the test crashes.
-    daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    daemon.start(program,
-                 {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
-    QVERIFY(daemon.waitForStarted());
-    while (!daemon.canReadLine())
-        QVERIFY(daemon.waitForReadyRead(10000));
-    address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QVERIFY2(bus.start(), qPrintable(bus.error()));
+    address = bus.address();
     QVERIFY(!address.isEmpty());
 
     service = new FakeNotificationService;
@@ -210,10 +188,7 @@ void TestDBusNotifications::cleanupTestCase()
     QDBusConnection::disconnectFromBus(QStringLiteral("service"));
     serviceThread.quit();
     serviceThread.wait();
-    if (daemon.state() != QProcess::NotRunning) {
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
+    bus.stop();
 }
 
 void TestDBusNotifications::init()
