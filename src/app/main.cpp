@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "app/focus_watch.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,7 +37,9 @@ TMainForm::~TMainForm()
     // The controls outlive this body: as they go down they still send
     // signals and events (a focused field loses its focus), which must not
     // reach handlers of a window that is already half gone.
-    delete urlExitFilter_;
+    // Focus watches first: a field that loses the focus now must not call
+    // back into this window.
+    qDeleteAll(findChildren<FocusWatch*>());
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
 }

@@ -195,7 +195,6 @@ private:
     std::unique_ptr<ProfileFile> settingsFile_;
     bool endSessionForced_ = false;
     bool closing_ = false;
-    QObject* urlExitFilter_ = nullptr; // calls URLEditExit when the field loses the focus
     bool closed_ = false;
     bool activeChkDetached_ = false; // an idle check is running
     qint64 lastIdleCheckMs_ = -1;    // on the monotonic clock; -1 before the first

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "app/focus_watch.h"
 #include "app/main.h"
 #include "core/display_text.h"
 #include "core/korvel_error.h"
@@ -27,28 +28,6 @@ namespace {
 enum BalloonIcon { IconInformation = 1, IconWarning = 2, IconError = 3 };
 enum MenuPicture { PictureAway = 5 };
 
-// Calls one handler when the watched field gets the focus, another when it loses it.
-class FocusFilter : public QObject {
-public:
-    FocusFilter(QObject* parent, std::function<void()> onEnter, std::function<void()> onExit) :
-        QObject(parent),
-        onEnter_(std::move(onEnter)),
-        onExit_(std::move(onExit))
-    {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            onEnter_();
-        else if (event->type() == QEvent::FocusOut)
-            onExit_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onEnter_;
-    std::function<void()> onExit_;
-};
-
 qint64 MonotonicMs()
 {
     using namespace std::chrono;
@@ -63,9 +42,8 @@ void TMainForm::ConnectPresence()
         connect(Tray.ZAI1, &QAction::triggered, this, guarded(&TMainForm::ZAI1Click));
     connect(ActiveChkTimer, &QTimer::timeout, this, guarded(&TMainForm::ActiveChkTimerTimer));
     // The spin box hands its focus to its text field: either may see the change.
-    auto* focus = new FocusFilter(
+    auto* focus = new FocusWatch(
         Controls.IdleMinute, [this] { IdleMinuteEnter(); }, [this] { IdleMinuteExit(); });
-    Controls.IdleMinute->installEventFilter(focus);
     if (auto* edit = Controls.IdleMinute->findChild<QLineEdit*>())
         edit->installEventFilter(focus);
     ConnectPower();

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "app/app_texts.h"
+#include "app/focus_watch.h"
 #include "app/main.h"
 #include "core/display_text.h"
 #include "core/korvel_error.h"
@@ -29,27 +30,7 @@
 
 using namespace SettingsCommandTexts;
 
-namespace {
-
-// Calls the handler when the watched field loses the focus.
-class FocusOutFilter : public QObject {
-public:
-    FocusOutFilter(QObject* parent, std::function<void()> onExit) :
-        QObject(parent),
-        onExit_(std::move(onExit))
-    {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            onExit_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onExit_;
-};
-
-} // namespace
+namespace {} // namespace
 
 void TMainForm::CreateSettingsControls()
 {
@@ -88,8 +69,7 @@ void TMainForm::ConnectSettingsCommands()
     connect(Controls.LoginButton, &QPushButton::clicked, this, guarded(&TMainForm::LoginButtonClick));
     connect(Controls.SpeedButton1, &QToolButton::clicked, this, guarded(&TMainForm::SpeedButton1Click));
     connect(Controls.AuthUserBtn, &QToolButton::clicked, this, guarded(&TMainForm::AuthUserBtnClick));
-    urlExitFilter_ = new FocusOutFilter(Controls.URLEdit, [this] { URLEditExit(); });
-    Controls.URLEdit->installEventFilter(urlExitFilter_);
+    new FocusWatch(Controls.URLEdit, nullptr, [this] { URLEditExit(); });
     if (Tray.SET1)
         connect(Tray.SET1, &QAction::triggered, this, guarded(&TMainForm::SET1Click));
     if (Tray.VER1)

@@ -18,7 +18,8 @@ private slots:
     void exitSavesTheSettings();
     void refusedSaveKeepsTheAgentRunning();
     void endOfSessionClosesWithoutTheExitCommand();
-    void destroyedWhileTheUrlFieldHasTheFocus();
+    void destroyedWhileAFieldHasTheFocus_data();
+    void destroyedWhileAFieldHasTheFocus();
 };
 
 void TestMainForm::creationPausesAndSetsTheCaption()
@@ -120,17 +121,27 @@ void TestMainForm::endOfSessionClosesWithoutTheExitCommand()
     QVERIFY(fake.dialogs.boxes.isEmpty());
 }
 
-void TestMainForm::destroyedWhileTheUrlFieldHasTheFocus()
+void TestMainForm::destroyedWhileAFieldHasTheFocus_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("URL") << "URLEdit";
+    QTest::newRow("idle minutes") << "IdleMinute";
+}
+
+void TestMainForm::destroyedWhileAFieldHasTheFocus()
 {
     // The field loses its focus while the window goes down; its handler must
     // not run on a half-destroyed window (the sanitizer build catches it).
+    QFETCH(QString, field);
     FakeDesktop fake;
     auto form = std::make_unique<TMainForm>(fake.desktop());
     form->show();
     QApplication::setActiveWindow(form.get());
     form->Controls.URLEdit->setText(QStringLiteral("portal.example.jp/korvel"));
-    form->Controls.URLEdit->setFocus();
-    QVERIFY(form->Controls.URLEdit->hasFocus());
+    auto* widget = form->findChild<QWidget*>(field);
+    QVERIFY(widget);
+    widget->setFocus();
+    QVERIFY(widget->hasFocus());
     form.reset();
     QVERIFY(fake.dialogs.boxes.isEmpty());
 }
