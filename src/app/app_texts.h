@@ -44,3 +44,19 @@ inline const QString SoundTestFallback = QStringLiteral(
     "サウンドファイルが存在しないか、このＰＣに音声ファイルを実行する能力がありません。\nそのためパターンサウンドを鳴ら"
     "しました。");
 } // namespace AlarmTexts
+
+// The list commands: the four manual checks, show-all and mark read.
+namespace ListTexts {
+inline const QString NoMail = QStringLiteral("メールは届いていません。");
+inline const QString NoSchedule = QStringLiteral("通知すべきスケジュールはありませんでした。");
+inline const QString NoMessage = QStringLiteral("伝言メッセージはありませんでした。");
+inline const QString NoApproval = QStringLiteral("承認依頼はありませんでした。");
+inline const QString MailCheckTitle = QStringLiteral("メールチェック");
+inline const QString ScheduleCheckTitle = QStringLiteral("スケジュールチェック");
+inline const QString MessageCheckTitle = QStringLiteral("伝言板チェック");
+inline const QString ApprovalCheckTitle = QStringLiteral("承認依頼チェック");
+inline const QString Failed = QStringLiteral("失敗しました\n%1");
+inline const QString NothingKept = QStringLiteral("通知する情報はありません");
+inline const QString MarkReadTitle = QStringLiteral("伝言メッセージ既読設定");
+inline const QString MarkReadRefused = QStringLiteral("伝言メッセージの既読設定に失敗しました。(%1)");
+} // namespace ListTexts

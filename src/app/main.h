@@ -12,6 +12,7 @@
 #include "core/portal_records.h"
 #include "notify/alarm.h"
 #include "notify/kept_lists.h"
+#include "notify/sticky_notes.h"
 #include "platform/desktop.h"
 #include "presence/idle_watch.h"
 #include "service/service_endpoint.h"
@@ -126,6 +127,9 @@ public:
     void Timer1Timer();
     // Balloon, alarm pictures and alarm: once per poll that found news.
     void AnnounceNews();
+    // The schedule lead time in minutes, from the two fields; a field that
+    // holds no number is an error.
+    qint32 BeforeMinute() const;
 
     // ---- notifications: kept lists, notes, alarm (mainform_notify.cpp) ----
     KeptLists Lists;
@@ -135,6 +139,17 @@ public:
     void DropNotifications(NoteKind kind);
     void CloseStickyNotes();
     void CloseStickyNote(NoteKind kind);
+    // The sticky notes: MailForm, SchedForm, MsgForm, ApproForm.
+    StickyNotes Notes;
+    // The kind's note, created when absent.
+    TFusenForm& CreateStickyNote(NoteKind kind);
+    void MCHK1Click();
+    void SCH1Click();
+    void BRD1Click();
+    void K1Click();
+    void I1Click(); // show-all; also the tray icon's double click
+    bool MarkMsgRead(qint64 msgId);
+    void ConnectListCommands();
     void SoundEnablerClick();
     void SpeedButton2Click(); // sound test
     void StartAlarm();

@@ -97,9 +97,7 @@ void TMainForm::Timer1Timer()
                     CloseStickyNote(NoteKind::Appro);
             }
             if (Controls.scheduleNotices()) {
-                const qint32 beforeMinute = LeadTimeNumber(Controls.scheduleLeadMinutes())
-                    + LeadTimeNumber(Controls.scheduleLeadHours()) * 60;
-                ArrayOfTSchedule schedules = proxy->Schedule(id, qint64(beforeMinute));
+                ArrayOfTSchedule schedules = proxy->Schedule(id, qint64(BeforeMinute()));
                 const bool noSchedule = schedules.isEmpty();
                 news |= MergeSchedList(Lists, std::move(schedules));
                 if (noSchedule)
@@ -124,6 +122,11 @@ void TMainForm::Timer1Timer()
         throw;
     }
     endOfPoll();
+}
+
+qint32 TMainForm::BeforeMinute() const
+{
+    return LeadTimeNumber(Controls.scheduleLeadMinutes()) + LeadTimeNumber(Controls.scheduleLeadHours()) * 60;
 }
 
 void TMainForm::AnnounceNews()

@@ -21,6 +21,7 @@ void TMainForm::CreateTrayIcon()
     connect(Tray.END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));
     connect(Tray.OutLook1, &QAction::triggered, this, guarded(&TMainForm::OutLook1Click));
     connect(Tray.Korvel1, &QAction::triggered, this, guarded(&TMainForm::Korvel1Click));
+    ConnectListCommands();
 }
 
 void TMainForm::ShowBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs)
@@ -48,8 +49,9 @@ void TMainForm::CoolTrayIcon1BalloonHintClick()
 void TMainForm::CoolTrayIcon1Click()
 {
     StopAlarm();
-    // Pending until the sticky notes exist: with news waiting (AlarmImage on the
-    // icon) the click also shows every kept list in its note (I1Click).
+    // News were waiting: the click shows them.
+    if (Tray.CoolTrayIcon1 && Tray.CoolTrayIcon1->iconList() == Tray.AlarmImage)
+        I1Click();
     SetTrayCycling(false);
     SetTrayIconList(Tray.NormalImage);
     if (IsLoggedIn())

@@ -1,0 +1,65 @@
+#include "notify/sticky_notes.h"
+
+#include "notify/fusen_geometry.h"
+
+namespace {
+constexpr NoteKind Order[] = {NoteKind::Mail, NoteKind::Sched, NoteKind::Msg, NoteKind::Appro};
+}
+
+StickyNotes::~StickyNotes()
+{
+    destroyAll();
+}
+
+std::unique_ptr<TFusenForm>& StickyNotes::form(NoteKind kind)
+{
+    switch (kind) {
+    case NoteKind::Mail: return MailForm;
+    case NoteKind::Sched: return SchedForm;
+    case NoteKind::Msg: return MsgForm;
+    case NoteKind::Appro: break;
+    }
+    return ApproForm;
+}
+
+TFusenForm& StickyNotes::create(NoteKind kind, NoteHooks hooks)
+{
+    std::unique_ptr<TFusenForm>& note = form(kind);
+    if (!note) {
+        hooks.arrangeNotes = [this] { ArrangeNotes(); };
+        note = std::make_unique<TFusenForm>(std::move(hooks));
+        note->setObjectName(NoteName(kind));
+    }
+    return *note;
+}
+
+void StickyNotes::destroy(NoteKind kind)
+{
+    // Cleared before the window goes, so nothing it does on its way out
+    // finds it still listed.
+    std::unique_ptr<TFusenForm> gone = std::move(form(kind));
+    gone.reset();
+}
+
+void StickyNotes::destroyAll()
+{
+    for (const NoteKind kind : Order)
+        destroy(kind);
+}
+
+void StickyNotes::ArrangeNotes()
+{
+    QList<std::optional<int>> heights;
+    for (const NoteKind kind : Order) {
+        const std::unique_ptr<TFusenForm>& note = form(kind);
+        if (note && note->isVisible())
+            heights.append(note->frameGeometry().height());
+        else
+            heights.append(std::nullopt);
+    }
+    const QList<std::optional<int>> tops = StackTops(heights);
+    for (int i = 0; i < tops.size(); ++i) {
+        if (tops.at(i))
+            form(Order[i])->move(FusenGeometry::Margin, *tops.at(i));
+    }
+}

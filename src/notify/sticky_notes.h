@@ -1,0 +1,32 @@
+#pragma once
+// The four sticky notes the main window may have, at most one per kind.
+// A note is created on demand, top-level and without owner, and goes when
+// its kind has nothing left to show.
+#include <memory>
+
+#include "notify/fusen_form.h"
+#include "notify/kept_lists.h"
+
+class StickyNotes {
+public:
+    StickyNotes() = default;
+    StickyNotes(const StickyNotes&) = delete;
+    StickyNotes& operator=(const StickyNotes&) = delete;
+    ~StickyNotes();
+
+    std::unique_ptr<TFusenForm> MailForm;
+    std::unique_ptr<TFusenForm> SchedForm;
+    std::unique_ptr<TFusenForm> MsgForm;
+    std::unique_ptr<TFusenForm> ApproForm;
+
+    std::unique_ptr<TFusenForm>& form(NoteKind kind);
+    // The kind's note, created with its name when there is none. The hooks'
+    // arrangeNotes is this object's ArrangeNotes.
+    TFusenForm& create(NoteKind kind, NoteHooks hooks);
+    void destroy(NoteKind kind);
+    void destroyAll();
+
+    // Stacks the visible notes at the top left in a fixed order; hidden or
+    // absent notes take no room.
+    void ArrangeNotes();
+};
