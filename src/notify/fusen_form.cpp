@@ -28,9 +28,13 @@ constexpr QSize ButtonSize{28, 25};
 constexpr int ButtonTop = 6;
 constexpr int ButtonRight = 8;
 
+// Laid out for "ＭＳ Ｐゴシック"; Linux desktops have a Japanese sans-serif
+// in its place.
 QFont NoteFont(int pixels, bool bold = false)
 {
-    QFont font(FusenTexts::FontFamily);
+    QFont font;
+    font.setFamilies({FusenTexts::FontFamily, QStringLiteral("MS PGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("sans-serif")});
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
