@@ -10,6 +10,9 @@ inline const QString InstanceName = QStringLiteral("KorvelPop");
 inline const QString VersionErrorText = QStringLiteral("GetVersionEx Error");
 inline const QString VersionErrorTitle = QStringLiteral("Error");
 inline const QString AdministratorName = QStringLiteral("ADMINISTRATOR");
+// A settings file that is there but cannot be read (another user's, not a
+// regular file): the agent starts with the defaults and leaves it alone.
+inline const QString SettingsFileUnreadable = QStringLiteral("%1 を読み込めません\n設定はこのファイルに保存されません");
 } // namespace AppTexts
 
 // Login and status.

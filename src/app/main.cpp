@@ -9,8 +9,12 @@
 #include "app/app_texts.h"
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
+#include "platform/dialogs.h"
+#include "platform/event_wait.h"
+#include "platform/handler_scope.h"
 #include "platform/pause.h"
 #include "platform/session_end.h"
+#include "platform/session_ending.h"
 #include "platform/system_info.h"
 #include "platform/version_data.h"
 
@@ -19,8 +23,9 @@
 TMainForm::TMainForm(const Desktop& desktop, QWidget* parent) :
     QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
     Cipher(desktop.keyPhrase, *desktop.codePage),
-    Sound(
-        {desktop.beeper, desktop.soundPlayer, desktop.clock, desktop.pause, [] { QCoreApplication::processEvents(); }}),
+    ownAlarmWait_(desktop.alarmWait ? nullptr : std::make_unique<EventLoopWait>()),
+    Sound({desktop.beeper, desktop.soundPlayer, desktop.clock,
+           desktop.alarmWait ? desktop.alarmWait : ownAlarmWait_.get()}),
     desktop_(desktop),
     settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage))
 {
@@ -47,10 +52,35 @@ TMainForm::~TMainForm()
 std::function<void()> TMainForm::guarded(void (TMainForm::*handler)())
 {
     return [this, handler] {
-        if (desktop_.dialogs)
+        if (desktop_.dialogs) {
             RunGuarded(*desktop_.dialogs, this, [this, handler] { (this->*handler)(); });
-        else
+        } else {
+            const HandlerScope running;
             (this->*handler)();
+        }
+    };
+}
+
+std::function<void()> TMainForm::timed(QTimer* timer, void (TMainForm::*handler)())
+{
+    return [this, timer, handler] {
+        if (SessionEnding())
+            return;
+        if (HandlerScope::busy()) {
+            // A box or a loop of another handler is open: this tick is
+            // dropped, so boxes never pile up inside each other, and the
+            // next one comes a whole period after it closed.
+            if (!restartWhenIdle_.contains(timer)) {
+                restartWhenIdle_.append(timer);
+                HandlerScope::whenIdle(timer, [this, timer] {
+                    restartWhenIdle_.removeAll(timer);
+                    if (timer->isActive())
+                        timer->start();
+                });
+            }
+            return;
+        }
+        guarded(handler)();
     };
 }
 
@@ -58,7 +88,7 @@ void TMainForm::CreateTimers()
 {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, guarded(&TMainForm::Timer1Timer));
+    connect(Timer1, &QTimer::timeout, this, timed(Timer1, &TMainForm::Timer1Timer));
     ActiveChkTimer = new QTimer(this);
     ActiveChkTimer->setObjectName(QStringLiteral("ActiveChkTimer"));
     ActiveChkTimer->setInterval(3000);
@@ -73,6 +103,8 @@ void TMainForm::FormCreate()
 
     CreateUserInfo();
     ClearKeptLists();
+    // What a save that was killed half-way left beside the file.
+    settingsFile_->removeStaleTemporaries();
     LoadSettings();
     setWindowTitle(GetVersionValue(QStringLiteral("FileDescription")));
     SetTrayMouseEnabled(false);
@@ -96,7 +128,6 @@ void TMainForm::FormCreate()
 
 void TMainForm::END1Click()
 {
-    Timer1->stop();
     ExitRequested = true;
     close();
 }
@@ -109,6 +140,22 @@ void TMainForm::WMEndSession()
     // waits for the portal or a box changes nothing.
     if (closing_ || closed_)
         return;
+    // From now on a service call in progress gives up, pauses end and no box
+    // is shown; open boxes and dialogs go.
+    RaiseSessionEnding();
+    RejectOpenDialogs();
+    if (HandlerScope::busy()) {
+        // The close sequence runs once the handlers below have unwound, not
+        // inside one of their boxes.
+        if (!endSessionWaiting_) {
+            endSessionWaiting_ = true;
+            HandlerScope::whenIdle(this, [this] {
+                endSessionWaiting_ = false;
+                WMEndSession();
+            });
+        }
+        return;
+    }
     endSessionForced_ = true;
     close();
 }
@@ -140,47 +187,38 @@ void TMainForm::closeEvent(QCloseEvent* event)
 bool TMainForm::FormClose()
 {
     closing_ = true;
-    const auto reportAway = [this] {
-        // The away report may fail with the server down; the user's settings
-        // are saved all the same, since losing them on every such exit helps
-        // no one.
-        try {
-            ExitReport();
-        } catch (const KorvelError&) {
-        }
-    };
-    const auto saveAll = [this] {
-        return RunGuarded(*desktop_.dialogs, this, [this] {
-            CloseStickyNotes();
-            ClearKeptLists();
-            SaveSettings();
-        });
-    };
+    // The settings go first: their content does not depend on the rest of the
+    // sequence, and a refused save must leave the agent exactly as it was
+    // (timers running, still present, notes open), not half closed. It also
+    // means a slow portal at the end of the session cannot cost them.
+    const bool saved = settingsUnreadable_ || RunGuarded(*desktop_.dialogs, this, [this] { SaveSettings(); });
+    if (!saved) {
+        closing_ = false;
+        // The exit command, or the next notice of the session's end, can try
+        // again; until then the agent runs on.
+        ExitRequested = false;
+        endSessionForced_ = false;
+        ClearSessionEnding();
+        return false;
+    }
 
+    // The settings are safe: the away report may now wait for the portal, for
+    // as long as the session manager lets us.
+    if (endSessionForced_)
+        ResumeWaits();
     Timer1->stop();
     // Also ends a sound-file alarm that holds a poll, so the exit does not
     // wait for it to run out.
     StopAlarm();
     ActiveChkTimer->stop();
-    bool saved;
-    if (endSessionForced_) {
-        // The session manager may kill us before a slow portal answers: the
-        // settings go first.
-        saved = saveAll();
-        if (saved)
-            reportAway();
-    } else {
-        reportAway();
-        saved = saveAll();
+    // The away report may fail with the server down; the exit goes on.
+    try {
+        ExitReport();
+    } catch (const KorvelError&) {
     }
+    CloseStickyNotes();
+    ClearKeptLists();
     closing_ = false;
-    if (!saved) {
-        // The exit command, or the next notice of the session's end, can try
-        // again; until then the agent runs on.
-        ExitRequested = false;
-        endSessionForced_ = false;
-        return false;
-    }
     closed_ = true;
     return true;
 }

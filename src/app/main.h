@@ -3,6 +3,8 @@
 // window. It owns the tray icon, the timers, the service client and the login
 // state. Every handler is defined in app/, in the file of its subsystem
 // (mainform_<subsystem>.cpp), and calls into that subsystem's folder.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "tray/tray_controls.h"
 #include "web/portal_browser.h"
 
+class EventWait;
 class ImageList;
 class ProfileFile;
 class SessionEndWatcher;
@@ -123,6 +126,9 @@ public:
     bool WarnUnreachable = true;
     // From the start of a poll's work to its end; the list commands wait for it.
     bool PollBusy = false;
+    // Each end of a poll that started the running countdown afresh; counted
+    // for the record.
+    int PollRearms = 0;
     void TimerEnablerClick();
     void Timer1Timer();
     // Balloon, alarm pictures and alarm: once per poll that found news.
@@ -133,6 +139,8 @@ public:
 
     // ---- notifications: kept lists, notes, alarm (mainform_notify.cpp) ----
     KeptLists Lists;
+    // The nested loop a sound-file alarm waits in, when the desktop brings none.
+    std::unique_ptr<EventWait> ownAlarmWait_;
     Alarm Sound; // the alarm with its one-second SoundTimer
     void ClearKeptLists();
     // Closes that kind's sticky note and empties its kept list.
@@ -205,12 +213,26 @@ private:
     // A slot that runs one handler as an event of its own: an error nobody
     // caught ends it with the default error box, and the agent goes on.
     std::function<void()> guarded(void (TMainForm::*handler)());
+    // A timer's slot: like guarded, but a tick that comes while another
+    // handler's box or loop is open is dropped, and the timer's countdown
+    // starts afresh when that closes.
+    std::function<void()> timed(QTimer* timer, void (TMainForm::*handler)());
+    // Power notices that came while a handler was on the stack, in order.
+    void RunPowerNotice(int message, int code);
+    void ShowKeptPowerError();
 
     Desktop desktop_;
     std::unique_ptr<ProfileFile> settingsFile_;
     bool endSessionForced_ = false;
     bool closing_ = false;
     bool closed_ = false;
-    bool activeChkDetached_ = false; // an idle check is running
+    bool endSessionWaiting_ = false;
+    // The settings file was there but could not be read at start: it is
+    // never written over, and the exit does not wait for a save.
+    bool settingsUnreadable_ = false; // noticed while a handler was on the stack
+    QList<QTimer*> restartWhenIdle_;  // timers whose ticks were dropped
+    QList<QPair<int, int>> powerNoticesWaiting_;
+    QString keptPowerError_;         // the away report's failure before a sleep
+    bool showNewsAfterPoll_ = false; // a click ended a sound-file alarm
     qint64 lastIdleCheckMs_ = -1;    // on the monotonic clock; -1 before the first
 };

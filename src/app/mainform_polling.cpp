@@ -46,21 +46,25 @@ void TMainForm::Timer1Timer()
 {
     if (!IsLoggedIn() || !IsPresent())
         return; // the countdown goes on untouched
-    // Another poll is waiting in a sound-file alarm: this one is skipped.
+    // Another poll is still at work (a return to present polls at once, and
+    // may meet one): this one is skipped.
     if (PollBusy)
         return;
 
-    // The handler is detached while the poll works: the timer's own state
-    // (running or stopped, as the settings say) is left alone, its ticks go
-    // nowhere, and re-attaching restarts a running countdown, so the next
-    // timed poll comes one full interval after this one ends.
-    Timer1->blockSignals(true);
+    // No timed tick starts inside this poll (see timed()); once it has ended,
+    // a running countdown starts afresh, so the next timed poll comes one
+    // full interval after this one.
     PollBusy = true;
     const auto endOfPoll = [this] {
         PollBusy = false;
-        Timer1->blockSignals(false);
-        if (Timer1->isActive())
+        if (Timer1->isActive()) {
             Timer1->start();
+            ++PollRearms;
+        }
+        // A click ended a sound-file alarm while the poll was held: it shows
+        // the news now, as a click after a pattern alarm does.
+        if (std::exchange(showNewsAfterPoll_, false))
+            CoolTrayIcon1Click();
     };
 
     try {

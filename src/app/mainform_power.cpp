@@ -1,9 +1,14 @@
 // Suspend, resume and low battery: away before the machine sleeps, present
 // again after it wakes.
 #include "app/main.h"
+#include <QTimer>
+
 #include "core/korvel_error.h"
+#include "platform/dialogs.h"
+#include "platform/handler_scope.h"
 #include "platform/pause.h"
 #include "platform/power_events.h"
+#include "platform/session_ending.h"
 #include "presence/power_codes.h"
 #include "presence/presence_texts.h"
 #include "service/popupsv.h"
@@ -21,11 +26,30 @@ void TMainForm::ConnectPower()
     // Direct: the notice returns only when the step is done, which is what
     // holds a sleep until the away report is out.
     connect(desktop_.power, &PowerEvents::notice, this, [this](int message, int code) {
-        if (message == PowerEvents::WmPower)
-            WMPower(code);
-        else
-            WMPowerBroadcast(code);
+        if (SessionEnding())
+            return;
+        if (HandlerScope::busy()) {
+            // A box or loop of another handler is open: no presence step
+            // starts inside it. The notices wait, in order, until it closed.
+            powerNoticesWaiting_.append({message, code});
+            if (powerNoticesWaiting_.size() == 1)
+                HandlerScope::whenIdle(this, [this] {
+                    const QList<QPair<int, int>> waiting = std::exchange(powerNoticesWaiting_, {});
+                    for (const auto& [message, code] : waiting)
+                        RunPowerNotice(message, code);
+                });
+            return;
+        }
+        RunPowerNotice(message, code);
     });
+}
+
+void TMainForm::RunPowerNotice(int message, int code)
+{
+    if (message == PowerEvents::WmPower)
+        WMPower(code);
+    else
+        WMPowerBroadcast(code);
 }
 
 static void RunPowerStep(TMainForm& form, PowerStep step)
@@ -38,18 +62,51 @@ static void RunPowerStep(TMainForm& form, PowerStep step)
     }
 }
 
+namespace {
+// True when a kept failure may be told now.
+bool RunPowerCode(TMainForm& form, int message, int code, QString& keptError)
+{
+    const PowerStep step = PowerStepFor(message, code);
+    // No box opens inside the step: a box's loop would let the resume in
+    // while the suspend still holds the sleep lock. A failure before a sleep
+    // is told after the machine is back, once; any other right after the
+    // notice has been answered.
+    const HandlerScope running;
+    try {
+        RunPowerStep(form, step);
+    } catch (const KorvelError& error) {
+        keptError = error.message();
+    } catch (const std::exception& error) {
+        keptError = QString::fromUtf8(error.what());
+    }
+    return step == PowerStep::Back || step == PowerStep::BatteryAway;
+}
+} // namespace
+
 int TMainForm::WMPower(int code)
 {
-    // An error of the step goes to the general error report; the notice is
-    // answered all the same.
-    RunGuarded(*desktop_.dialogs, this, [this, code] { RunPowerStep(*this, PowerStepFor(WmPower, code)); });
+    // The notice is answered with 1 whatever the step met.
+    if (RunPowerCode(*this, WmPower, code, keptPowerError_))
+        ShowKeptPowerError();
     return 1;
 }
 
 int TMainForm::WMPowerBroadcast(int code)
 {
-    RunGuarded(*desktop_.dialogs, this, [this, code] { RunPowerStep(*this, PowerStepFor(WmPowerBroadcast, code)); });
+    if (RunPowerCode(*this, WmPowerBroadcast, code, keptPowerError_))
+        ShowKeptPowerError();
     return 1;
+}
+
+void TMainForm::ShowKeptPowerError()
+{
+    if (keptPowerError_.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const QString error = std::exchange(keptPowerError_, {});
+        if (!error.isEmpty() && !SessionEnding())
+            ShowDefaultErrorBox(*desktop_.dialogs, this, error);
+    });
 }
 
 void TMainForm::PowerAway(const QString& comment)

@@ -40,10 +40,10 @@ void TMainForm::ConnectPresence()
 {
     if (Tray.ZAI1)
         connect(Tray.ZAI1, &QAction::triggered, this, guarded(&TMainForm::ZAI1Click));
-    connect(ActiveChkTimer, &QTimer::timeout, this, guarded(&TMainForm::ActiveChkTimerTimer));
+    connect(ActiveChkTimer, &QTimer::timeout, this, timed(ActiveChkTimer, &TMainForm::ActiveChkTimerTimer));
     // The spin box hands its focus to its text field: either may see the change.
-    auto* focus = new FocusWatch(
-        Controls.IdleMinute, [this] { IdleMinuteEnter(); }, [this] { IdleMinuteExit(); });
+    auto* focus = new FocusWatch(Controls.IdleMinute, guarded(&TMainForm::IdleMinuteEnter),
+                                 guarded(&TMainForm::IdleMinuteExit));
     if (auto* edit = Controls.IdleMinute->findChild<QLineEdit*>())
         edit->installEventFilter(focus);
     ConnectPower();
@@ -163,16 +163,11 @@ void TMainForm::PollAfterReturn()
 
 void TMainForm::ActiveChkTimerTimer()
 {
-    // Detached while it runs: a box or a service call inside lets events
-    // through, and no second check may start meanwhile.
-    if (activeChkDetached_)
-        return;
-    activeChkDetached_ = true;
+    // No second check starts inside this one (see timed()).
     struct Reattach {
         TMainForm* form;
         ~Reattach()
         {
-            form->activeChkDetached_ = false;
             form->lastIdleCheckMs_ = MonotonicMs();
             // The next check comes a whole period after this one ended, unless
             // the timer was switched off meanwhile.

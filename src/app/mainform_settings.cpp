@@ -37,29 +37,42 @@ void TMainForm::CreateSettingsControls()
     Controls.create(this);
     // Handlers of the live settings: they run whenever a value changes, also
     // when the settings file is loaded into the controls.
-    connect(Controls.TimerEnabler, &QCheckBox::toggled, this, [this] { TimerEnablerClick(); });
-    connect(Controls.TimerSpin, &QSpinBox::valueChanged, this, [this] { TimerEnablerClick(); });
-    connect(Controls.SoundTimerSpin, &QSpinBox::valueChanged, this, [this] { TimerEnablerClick(); });
-    connect(Controls.SoundEnabler, &QCheckBox::toggled, this, [this] { SoundEnablerClick(); });
-    connect(Controls.PatternSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
-    connect(Controls.FileSound, &QRadioButton::toggled, this, [this] { SoundEnablerClick(); });
-    connect(Controls.IdleCheck, &QCheckBox::toggled, this, [this] { IdleCheckClick(); });
+    connect(Controls.TimerEnabler, &QCheckBox::toggled, this, guarded(&TMainForm::TimerEnablerClick));
+    connect(Controls.TimerSpin, &QSpinBox::valueChanged, this, guarded(&TMainForm::TimerEnablerClick));
+    connect(Controls.SoundTimerSpin, &QSpinBox::valueChanged, this, guarded(&TMainForm::TimerEnablerClick));
+    connect(Controls.SoundEnabler, &QCheckBox::toggled, this, guarded(&TMainForm::SoundEnablerClick));
+    connect(Controls.PatternSound, &QRadioButton::toggled, this, guarded(&TMainForm::SoundEnablerClick));
+    connect(Controls.FileSound, &QRadioButton::toggled, this, guarded(&TMainForm::SoundEnablerClick));
+    connect(Controls.IdleCheck, &QCheckBox::toggled, this, guarded(&TMainForm::IdleCheckClick));
     // Every change of the text: a new value (arrows, loading, typing) and also
     // a number still being typed, which the spin box itself does not announce.
-    connect(Controls.IdleMinute, &QSpinBox::textChanged, this, [this] { IdleMinuteChange(); });
-    connect(Controls.IdleMinute->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [this] { IdleMinuteChange(); });
-    connect(Controls.SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(Controls.IdleMinute, &QSpinBox::textChanged, this, guarded(&TMainForm::IdleMinuteChange));
+    connect(Controls.IdleMinute->findChild<QLineEdit*>(), &QLineEdit::textEdited, this,
+            guarded(&TMainForm::IdleMinuteChange));
+    connect(Controls.SpeedButton2, &QToolButton::clicked, this, guarded(&TMainForm::SpeedButton2Click));
 }
 
 void TMainForm::LoadSettings()
 {
-    LoadSettingsInto(Controls, *settingsFile_, Cipher);
-    WinAuth = ReadWinAuthCredentials(*settingsFile_, Cipher);
+    // One read of the file for all keys. A file that is there but cannot be
+    // read loads as empty (the defaults) and is never written over.
+    ProfileData file(QByteArray(), *desktop_.codePage);
+    try {
+        file = settingsFile_->read();
+    } catch (const KorvelError&) {
+        settingsUnreadable_ = true;
+    }
+    LoadSettingsInto(Controls, file, Cipher);
+    WinAuth = ReadWinAuthCredentials(file, Cipher);
+    if (settingsUnreadable_)
+        desktop_.dialogs->messageBox(this, AppTexts::ApplicationTitle,
+                                     AppTexts::SettingsFileUnreadable.arg(settingsFile_->path()), MsgIcon::Error);
 }
 
 void TMainForm::SaveSettings()
 {
-    SaveSettingsFrom(Controls, *settingsFile_, Cipher);
+    // All keys in one replace of the file: a refusal writes none of them.
+    settingsFile_->edit([this](Profile& file) { SaveSettingsFrom(Controls, file, Cipher); });
 }
 
 void TMainForm::ConnectSettingsCommands()
@@ -69,7 +82,7 @@ void TMainForm::ConnectSettingsCommands()
     connect(Controls.LoginButton, &QPushButton::clicked, this, guarded(&TMainForm::LoginButtonClick));
     connect(Controls.SpeedButton1, &QToolButton::clicked, this, guarded(&TMainForm::SpeedButton1Click));
     connect(Controls.AuthUserBtn, &QToolButton::clicked, this, guarded(&TMainForm::AuthUserBtnClick));
-    new FocusWatch(Controls.URLEdit, nullptr, [this] { URLEditExit(); });
+    new FocusWatch(Controls.URLEdit, nullptr, guarded(&TMainForm::URLEditExit));
     if (Tray.SET1)
         connect(Tray.SET1, &QAction::triggered, this, guarded(&TMainForm::SET1Click));
     if (Tray.VER1)
@@ -93,7 +106,7 @@ void TMainForm::SET1Click()
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        RunGuarded(*desktop_.dialogs, this, [this] { CancelButtonClick(); });
+        RunGuarded(*desktop_.dialogs, this, guarded(&TMainForm::CancelButtonClick));
         return;
     }
     QWidget::keyPressEvent(event);

@@ -49,6 +49,12 @@ void TMainForm::CoolTrayIcon1BalloonHintClick()
 void TMainForm::CoolTrayIcon1Click()
 {
     StopAlarm();
+    if (PollBusy) {
+        // The poll is held by a sound-file alarm, which the stop has just
+        // ended: the click is answered in full as soon as the poll is over.
+        showNewsAfterPoll_ = true;
+        return;
+    }
     // News were waiting: the click shows them.
     if (Tray.CoolTrayIcon1 && Tray.CoolTrayIcon1->iconList() == Tray.AlarmImage)
         I1Click();

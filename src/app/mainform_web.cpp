@@ -4,6 +4,7 @@
 
 #include "app/main.h"
 #include "core/korvel_error.h"
+#include "core/profile_file.h"
 #include "platform/dialogs.h"
 #include "platform/web_opener.h"
 #include "web/portal_browser.h"
@@ -38,7 +39,9 @@ BrowserHost TMainForm::BrowserWindowHost()
         });
     };
     host.storePlacement = [this](const BrowserPlacement& placement) {
-        RunGuarded(*desktop_.dialogs, this, [this, placement] { StoreBrowserPlacement(*settingsFile_, placement); });
+        RunGuarded(*desktop_.dialogs, this, [this, placement] {
+            settingsFile_->edit([&placement](Profile& file) { StoreBrowserPlacement(file, placement); });
+        });
     };
     return host;
 }

@@ -2,6 +2,7 @@
 
 #include "core/core_texts.h"
 #include "platform/dialogs.h"
+#include "platform/handler_scope.h"
 
 QString DefaultErrorText(const QString& message)
 {
@@ -17,6 +18,9 @@ void ShowDefaultErrorBox(Dialogs& dialogs, QWidget* owner, const QString& messag
 
 bool RunGuarded(Dialogs& dialogs, QWidget* owner, const std::function<void()>& handler)
 {
+    // While the handler and its error box are on the stack, no timed work
+    // starts inside them.
+    const HandlerScope running;
     try {
         handler();
         return true;

@@ -1,7 +1,9 @@
 #include "core/profile_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdlib>
@@ -196,17 +198,193 @@ private:
 
 } // namespace
 
+// ---- Profile ----
+
+QString Profile::readString(const QString& section, const QString& key, const QString& def) const
+{
+    const std::optional<QString> value = readValue(section, key);
+    return value ? value->left(MaxTextLength) : def;
+}
+
+int Profile::readInteger(const QString& section, const QString& key, int def) const
+{
+    const std::optional<QString> value = readValue(section, key);
+    return value ? ProfileFile::parseInteger(*value).value_or(def) : def;
+}
+
+bool Profile::readBool(const QString& section, const QString& key, bool def) const
+{
+    return (readInteger(section, key, def ? 1 : 0) & 0xFF) != 0;
+}
+
+void Profile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void Profile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// ---- ProfileData ----
+
+ProfileData::ProfileData(QByteArray bytes, const CodePage& codePage) :
+    bytes_(std::move(bytes)),
+    codePage_(&codePage)
+{}
+
+std::optional<QString> ProfileData::readValue(const QString& section, const QString& key) const
+{
+    const auto value = Document(bytes_, *codePage_).value(section, key);
+    if (!value)
+        return std::nullopt;
+    return codePage_->toUnicode(*value);
+}
+
+bool ProfileData::sectionExists(const QString& section) const
+{
+    return Document(bytes_, *codePage_).findSection(section).has_value();
+}
+
+void ProfileData::writeString(const QString& section, const QString& key, const QString& value)
+{
+    QString flat = value;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    bytes_ = Document(bytes_, *codePage_).withValue(section, key, codePage_->fromUnicode(flat));
+}
+
+void ProfileData::eraseSection(const QString& section)
+{
+    bytes_ = Document(bytes_, *codePage_).withoutSection(section);
+}
+
+// ---- ProfileFile ----
+
 ProfileFile::ProfileFile(QString path, const CodePage& codePage) :
     path_(std::move(path)),
     codePage_(codePage)
 {}
 
-QByteArray ProfileFile::load() const
+namespace {
+// A settings file is a few kilobytes; anything near this is not one of ours.
+constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+
+// Reads the file at name without ever blocking: a FIFO or a device in its
+// place is refused, not waited on. Missing: an empty file.
+ProfileFile::State ReadRegularFile(const QByteArray& name, QByteArray& out)
 {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    out.clear();
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        struct stat link = {};
+        // A link that leads nowhere is there all the same: never replaced.
+        if (errno == ENOENT && ::lstat(name.constData(), &link) != 0)
+            return ProfileFile::State::Missing;
+        return ProfileFile::State::Unusable;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxFileBytes) {
+        ::close(fd);
+        return ProfileFile::State::Unusable;
+    }
+    out.reserve(qsizetype(st.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || out.size() + n > MaxFileBytes) {
+            ::close(fd);
+            out.clear();
+            return ProfileFile::State::Unusable;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, qsizetype(n));
+    }
+    ::close(fd);
+    return ProfileFile::State::Readable;
+}
+} // namespace
+
+std::optional<QByteArray> ProfileFile::load() const
+{
+    QByteArray bytes;
+    if (ReadRegularFile(QFile::encodeName(path_), bytes) == State::Unusable)
+        return std::nullopt;
+    return bytes;
+}
+
+ProfileFile::State ProfileFile::state() const
+{
+    QByteArray bytes;
+    return ReadRegularFile(QFile::encodeName(path_), bytes);
+}
+
+ProfileData ProfileFile::read() const
+{
+    std::optional<QByteArray> bytes = load();
+    if (!bytes)
+        throw KorvelError(CoreTexts::CannotRead.arg(path_));
+    return ProfileData(std::move(*bytes), codePage_);
+}
+
+void ProfileFile::edit(const std::function<void(Profile&)>& change)
+{
+    // A file that is there but cannot be read is never replaced: what it
+    // holds would be gone.
+    std::optional<QByteArray> bytes = load();
+    if (!bytes)
+        refuse();
+    ProfileData data(std::move(*bytes), codePage_);
+    change(data);
+    store(data.bytes());
+}
+
+std::optional<QString> ProfileFile::readValue(const QString& section, const QString& key) const
+{
+    const std::optional<QByteArray> bytes = load();
+    if (!bytes)
+        return std::nullopt;
+    return ProfileData(*bytes, codePage_).readValue(section, key);
+}
+
+bool ProfileFile::sectionExists(const QString& section) const
+{
+    const std::optional<QByteArray> bytes = load();
+    return bytes && ProfileData(*bytes, codePage_).sectionExists(section);
+}
+
+void ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    edit([&](Profile& data) { data.writeString(section, key, value); });
+}
+
+void ProfileFile::eraseSection(const QString& section)
+{
+    edit([&](Profile& data) { data.eraseSection(section); });
+}
+
+int ProfileFile::removeStaleTemporaries() const
+{
+    const QFileInfo info(path_);
+    const QFileInfo target(info.exists() ? info.canonicalFilePath() : path_);
+    QDir folder = target.absoluteDir();
+    // mkostemp's six characters after the file's own name.
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName())
+                                                                           + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    int removed = 0;
+    const QFileInfoList candidates = folder.entryInfoList({target.fileName() + QStringLiteral(".??????")},
+                                                          QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& candidate : candidates) {
+        if (!temporary.match(candidate.fileName()).hasMatch() || candidate.isSymLink()
+            || candidate.ownerId() != ::geteuid())
+            continue;
+        if (QFile::remove(candidate.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 void ProfileFile::refuse() const
@@ -272,14 +450,6 @@ void ProfileFile::store(const QByteArray& contents)
     }
 }
 
-QString ProfileFile::readString(const QString& section, const QString& key, const QString& def) const
-{
-    const auto value = Document(load(), codePage_).value(section, key);
-    if (!value)
-        return def;
-    return codePage_.toUnicode(*value).left(MaxTextLength);
-}
-
 std::optional<int> ProfileFile::parseInteger(const QString& raw)
 {
     const QString text = raw.trimmed();
@@ -295,48 +465,4 @@ std::optional<int> ProfileFile::parseInteger(const QString& raw)
     }
     const int v = text.toInt(&ok, 10);
     return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-int ProfileFile::readInteger(const QString& section, const QString& key, int def) const
-{
-    const auto value = Document(load(), codePage_).value(section, key);
-    if (!value)
-        return def;
-    return parseInteger(codePage_.toUnicode(*value)).value_or(def);
-}
-
-bool ProfileFile::readBool(const QString& section, const QString& key, bool def) const
-{
-    return (readInteger(section, key, def ? 1 : 0) & 0xFF) != 0;
-}
-
-bool ProfileFile::sectionExists(const QString& section) const
-{
-    return Document(load(), codePage_).findSection(section).has_value();
-}
-
-void ProfileFile::writeString(const QString& section, const QString& key, const QString& value)
-{
-    // A line break in a value would start a new key of the file's own choosing.
-    QString flat = value;
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    store(Document(load(), codePage_).withValue(section, key, codePage_.fromUnicode(flat)));
-}
-
-void ProfileFile::writeInteger(const QString& section, const QString& key, int value)
-{
-    writeString(section, key, QString::number(value));
-}
-
-void ProfileFile::writeBool(const QString& section, const QString& key, bool value)
-{
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void ProfileFile::eraseSection(const QString& section)
-{
-    const Document doc(load(), codePage_);
-    if (!doc.findSection(section))
-        return;
-    store(doc.withoutSection(section));
 }

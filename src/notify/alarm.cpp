@@ -1,6 +1,6 @@
 #include "notify/alarm.h"
 
-#include "platform/pause.h"
+#include "platform/event_wait.h"
 #include "platform/sound_player.h"
 #include "platform/steady_clock.h"
 
@@ -60,11 +60,11 @@ void Alarm::StartAlarm(bool userPresent, const AlarmSettings& settings)
         return;
     }
     fileAlarmRunning_ = true;
-    while (out_.clock->nowMs() <= endMs && !AlarmSoundFile.isEmpty()) {
-        if (out_.letEventsRun)
-            out_.letEventsRun();
-        out_.pause->sleep(FileAlarmCheckMs);
-    }
+    // Until the end time, or until StopAlarm empties the file name and wakes
+    // the wait. A wait may end a little early: it is then taken up again.
+    for (qint64 left = endMs - out_.clock->nowMs(); left > 0 && out_.wait && !AlarmSoundFile.isEmpty();
+         left = endMs - out_.clock->nowMs())
+        out_.wait->wait(int(left));
     fileAlarmRunning_ = false;
     out_.player->stop();
 }
@@ -83,6 +83,8 @@ void Alarm::StopAlarm()
     AlarmSoundFile.clear();
     if (out_.player)
         out_.player->stop();
+    if (out_.wait)
+        out_.wait->wake();
 }
 
 void Alarm::SoundTimerTimer(const AlarmSettings& settings)

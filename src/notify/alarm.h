@@ -10,7 +10,7 @@
 
 #include "platform/beeper.h"
 
-class Pause;
+class EventWait;
 class SoundPlayer;
 class SteadyClock;
 
@@ -35,10 +35,9 @@ public:
         Beeper* beeper = nullptr;
         SoundPlayer* player = nullptr;
         SteadyClock* clock = nullptr;
-        Pause* pause = nullptr;
-        // Lets pending user-interface events run while a file alarm holds the
-        // caller, so a click at the tray can stop it.
-        std::function<void()> letEventsRun;
+        // Holds the caller while a file alarm sounds; user-interface events go
+        // on meanwhile, so a click at the tray can stop it.
+        EventWait* wait = nullptr;
     };
     explicit Alarm(Outputs outputs);
 
@@ -46,6 +45,7 @@ public:
     // once for a pattern; a file alarm returns when it has ended.
     void StartAlarm(bool userPresent, const AlarmSettings& settings);
     // Safe when nothing sounds; tones already queued in the beeper play out.
+    // Ends a file alarm's wait at once.
     void StopAlarm();
     // One second of a pattern alarm.
     void SoundTimerTimer(const AlarmSettings& settings);
@@ -64,8 +64,6 @@ public:
 
     // While a file alarm holds its caller.
     bool fileAlarmRunning() const { return fileAlarmRunning_; }
-
-    static constexpr int FileAlarmCheckMs = 500;
 
 private:
     void startPattern();

@@ -220,8 +220,11 @@ void TFusenForm::SaveColWidths()
 {
     if (!hooks_.settings)
         return;
-    for (int column = 0; column < model_->columnCount(); ++column)
-        hooks_.settings->writeInteger(objectName(), QString::number(column), Grid1->columnWidth(column));
+    // All columns in one write of the file.
+    hooks_.settings->edit([this](Profile& file) {
+        for (int column = 0; column < model_->columnCount(); ++column)
+            file.writeInteger(objectName(), QString::number(column), Grid1->columnWidth(column));
+    });
 }
 
 // ---- folding ----

@@ -1,6 +1,7 @@
 #include "notify/sticky_notes.h"
 
 #include "notify/fusen_geometry.h"
+#include "platform/handler_scope.h"
 
 namespace {
 constexpr NoteKind Order[] = {NoteKind::Mail, NoteKind::Sched, NoteKind::Msg, NoteKind::Appro};
@@ -9,6 +10,9 @@ constexpr NoteKind Order[] = {NoteKind::Mail, NoteKind::Sched, NoteKind::Msg, No
 StickyNotes::~StickyNotes()
 {
     destroyAll();
+    // Notes still waiting for their handlers to return: none runs any more.
+    for (const QPointer<TFusenForm>& note : going_)
+        delete note.data();
 }
 
 std::unique_ptr<TFusenForm>& StickyNotes::form(NoteKind kind)
@@ -38,7 +42,17 @@ void StickyNotes::destroy(NoteKind kind)
     // Cleared before the window goes, so nothing it does on its way out
     // finds it still listed.
     std::unique_ptr<TFusenForm> gone = std::move(form(kind));
-    gone.reset();
+    if (!gone)
+        return;
+    // Gone from the screen at once, from memory only when none of its own
+    // handlers is on the stack any more: a note's handler may have opened a
+    // box, inside which the note's kind went empty.
+    gone->hide();
+    if (gone->CoolTrayIcon1)
+        gone->CoolTrayIcon1->setVisible(false);
+    going_.removeAll(nullptr);
+    going_.append(gone.get());
+    DeleteWhenUnwound(gone.release());
 }
 
 void StickyNotes::destroyAll()

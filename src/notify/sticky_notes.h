@@ -2,6 +2,8 @@
 // The four sticky notes the main window may have, at most one per kind.
 // A note is created on demand, top-level and without owner, and goes when
 // its kind has nothing left to show.
+#include <QList>
+#include <QPointer>
 #include <memory>
 
 #include "notify/fusen_form.h"
@@ -29,4 +31,7 @@ public:
     // Stacks the visible notes at the top left in a fixed order; hidden or
     // absent notes take no room.
     void ArrangeNotes();
+
+private:
+    QList<QPointer<TFusenForm>> going_; // destroyed, waiting for deletion
 };

@@ -28,6 +28,9 @@ struct Desktop {
     UserActivity* activity = nullptr;
     // Suspend, resume and low battery (none: the agent runs on without them).
     PowerEvents* power = nullptr;
+    // How a sound-file alarm holds the poll while events go on (none: a
+    // nested event loop of the main window's own).
+    class EventWait* alarmWait = nullptr;
     class WebOpener* webOpener = nullptr; // the user's browser (none: the desktop's default)
     // Further facilities are added here as the subsystems need them.
 };

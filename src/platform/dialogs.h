@@ -14,16 +14,28 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    virtual MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
-                                 MsgButtons buttons = MsgButtons::Ok) = 0;
+    // A modal run of the agent: no timed work starts while the box is open.
+    // Once the session is ending no box is shown any more: the answer that
+    // starts nothing (Ok, No or Cancel) comes back at once.
+    MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                         MsgButtons buttons = MsgButtons::Ok);
+
+protected:
+    virtual MsgAnswer showMessageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                                     MsgButtons buttons) = 0;
 };
+
+// Closes every open dialog and box of the program as if cancelled: the end of
+// the session does not wait for the user's answer.
+void RejectOpenDialogs();
 
 class QtDialogs final : public Dialogs {
 public:
-    MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
-                         MsgButtons buttons) override;
-
     // The box messageBox shows, ready for exec().
     static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
                                                 MsgButtons buttons);
+
+protected:
+    MsgAnswer showMessageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                             MsgButtons buttons) override;
 };

@@ -1,7 +1,12 @@
 #include "platform/dialogs.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+
+#include "platform/handler_scope.h"
+#include "platform/session_ending.h"
 
 namespace {
 // Callers cut what the portal sends to a readable length; this bound is for
@@ -52,8 +57,24 @@ std::unique_ptr<QMessageBox> QtDialogs::makeBox(QWidget* owner, const QString& t
     return made;
 }
 
-MsgAnswer QtDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
-                                MsgButtons buttons)
+MsgAnswer Dialogs::messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                              MsgButtons buttons)
+{
+    if (SessionEnding()) {
+        switch (buttons) {
+        case MsgButtons::Ok: return MsgAnswer::Ok;
+        case MsgButtons::YesNo: return MsgAnswer::No;
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel: break;
+        }
+        return MsgAnswer::Cancel;
+    }
+    const HandlerScope modal;
+    return showMessageBox(owner, title, text, icon, buttons);
+}
+
+MsgAnswer QtDialogs::showMessageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                                    MsgButtons buttons)
 {
     const std::unique_ptr<QMessageBox> box = makeBox(owner, title, text, icon, buttons);
     switch (box->exec()) {
@@ -61,5 +82,13 @@ MsgAnswer QtDialogs::messageBox(QWidget* owner, const QString& title, const QStr
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
     default: return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    }
+}
+
+void RejectOpenDialogs()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
     }
 }

@@ -1,10 +1,19 @@
 #include "platform/pause.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "platform/session_ending.h"
+
 void BlockingPause::sleep(int milliseconds)
 {
-    if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    // In short steps, so that the end of the session is not kept waiting for
+    // the rest of a ten-second pause.
+    constexpr int Step = 100;
+    while (milliseconds > 0 && !InterruptWaits()) {
+        const int now = std::min(milliseconds, Step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(now));
+        milliseconds -= now;
+    }
 }

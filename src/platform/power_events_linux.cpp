@@ -6,6 +6,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QStringList>
 #include <QVariantMap>
+#include <utility>
 
 namespace {
 
@@ -43,12 +44,19 @@ private slots:
     void onPrepareForSleep(bool starting)
     {
         if (starting) {
+            suspending_ = true;
             emit notice(WmPowerBroadcast, PbtApmSuspend);
             // The away report has gone out (or failed): the machine may sleep now.
             sleepLock_ = QDBusUnixFileDescriptor();
+            suspending_ = false;
+            // A wake that came while the suspend step still ran (inside a
+            // nested loop of it) is handled now that the step is done.
+            if (std::exchange(resumeWaiting_, false))
+                resume();
+        } else if (suspending_) {
+            resumeWaiting_ = true;
         } else {
-            takeSleepLock();
-            emit notice(WmPowerBroadcast, PbtApmResumeSuspend);
+            resume();
         }
     }
 
@@ -68,6 +76,13 @@ private slots:
     }
 
 private:
+    void resume()
+    {
+        // The lock for the next sleep is taken before the step runs, on every path.
+        takeSleepLock();
+        emit notice(WmPowerBroadcast, PbtApmResumeSuspend);
+    }
+
     // A delay lock: logind waits (up to its InhibitDelayMaxSec) until we close
     // it, so the away report reaches the portal before the network goes.
     void takeSleepLock()
@@ -86,6 +101,8 @@ private:
     QDBusConnection bus_;
     QDBusUnixFileDescriptor sleepLock_;
     bool batteryLow_ = false;
+    bool suspending_ = false;
+    bool resumeWaiting_ = false;
 };
 
 } // namespace

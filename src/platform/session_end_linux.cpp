@@ -1,4 +1,6 @@
+#include "platform/dialogs.h"
 #include "platform/session_end.h"
+#include "platform/session_ending.h"
 
 #include <QDBusConnection>
 #include <QEvent>
@@ -18,6 +20,8 @@ int signalPipe[2] = {-1, -1};
 
 void onSignal(int signo)
 {
+    // Seen at once by a service call or a pause that holds the thread.
+    RaiseSessionEnding();
     const char byte = static_cast<char>(signo);
     // write() is async-signal-safe; a full pipe only means a notice is pending.
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
@@ -96,6 +100,10 @@ void SessionEndWatcher::listen(QObject* context, std::function<void()> handler)
 
 void SessionEndWatcher::announce()
 {
+    // Whoever listens, or later: what holds the thread gives up now, and no
+    // box or dialog waits for an answer any more.
+    RaiseSessionEnding();
+    RejectOpenDialogs();
     // Every notice is passed on: if the close sequence had to stop (a refused
     // save), the next notice must be able to run it again. The listener
     // ignores notices while it is already closing.

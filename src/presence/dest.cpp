@@ -149,7 +149,7 @@ void TDestForm::FormClose()
     // the write must not keep the dialog open: the answer still goes through.
     saveError_.clear();
     try {
-        WriteDestinationList(settings_, list_);
+        settings_.edit([this](Profile& file) { WriteDestinationList(file, list_); });
     } catch (const KorvelError& error) {
         saveError_ = error.message();
     }

@@ -26,7 +26,7 @@ bool DestinationList::remove(const QString& text)
     return false;
 }
 
-DestinationList ReadDestinationList(const ProfileFile& file)
+DestinationList ReadDestinationList(const Profile& file)
 {
     DestinationList list;
     for (int i = 1; i <= DestinationList::MaxItems; ++i) {
@@ -39,7 +39,7 @@ DestinationList ReadDestinationList(const ProfileFile& file)
     return list;
 }
 
-void WriteDestinationList(ProfileFile& file, const DestinationList& list)
+void WriteDestinationList(Profile& file, const DestinationList& list)
 {
     file.eraseSection(Section);
     // Only what the reader takes back is written, so the list always reads back whole.

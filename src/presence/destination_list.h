@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-class ProfileFile;
+class Profile;
 
 // The remembered destinations of the away report and the default one, as kept
 // in the DESTINATION section: keys "1", "2", ... in list order, then DEFAULT.
@@ -22,6 +22,6 @@ struct DestinationList {
 
 // Reads from "1" upwards and stops at the first missing or empty key, or after
 // MaxItems.
-DestinationList ReadDestinationList(const ProfileFile& file);
+DestinationList ReadDestinationList(const Profile& file);
 // Replaces the whole section.
-void WriteDestinationList(ProfileFile& file, const DestinationList& list);
+void WriteDestinationList(Profile& file, const DestinationList& list);

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include "core/korvel_error.h"
+#include "platform/session_ending.h"
 #include "service/service_texts.h"
 
 namespace {
@@ -13,6 +14,11 @@ void GlobalInitOnce()
 {
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
     (void)done;
+}
+
+int AbortWhenSessionEnds(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return InterruptWaits() ? 1 : 0;
 }
 } // namespace
 
@@ -116,6 +122,10 @@ HttpAnswer CurlTransport::post(const QString& url, const QString& soapAction, co
     curl_easy_setopt(h, CURLOPT_WRITEDATA, d.get());
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, d.get());
+    // The end of the session cuts a call short (curl asks at least once a
+    // second), so the close sequence is not held by a silent portal.
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortWhenSessionEnds);
 
     // More than one scheme allowed makes curl ask without credentials first and
     // hand them over only when the server challenges.
@@ -145,6 +155,8 @@ HttpAnswer CurlTransport::post(const QString& url, const QString& soapAction, co
             throw fail(ServiceTexts::ResponseTooLarge.arg(maxResponseBytes));
         const QString description = d->errorBuffer[0] ? QString::fromUtf8(d->errorBuffer)
                                                       : QString::fromUtf8(curl_easy_strerror(result));
+        if (result == CURLE_ABORTED_BY_CALLBACK)
+            throw fail(ServiceTexts::CallAbortedBySessionEnd);
         throw fail(description);
     }
 

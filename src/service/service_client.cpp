@@ -16,7 +16,8 @@ public:
         auto w = writer(QStringLiteral("Login"));
         w.addText(QStringLiteral("UserName"), UserName);
         w.addText(QStringLiteral("Password"), Password);
-        return send(QStringLiteral("Login"), w).userInfoResult(client_.events);
+        return send(QStringLiteral("Login"), w)
+            .userInfoResult(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
     }
 
     qint64 SetLives(qint64 UniqID) override
@@ -40,7 +41,8 @@ public:
         auto w = writer(QStringLiteral("MailList"));
         w.addInt64(QStringLiteral("UniqID"), UniqID);
         w.addBoolean(QStringLiteral("Pop3Chk"), Pop3Chk);
-        return send(QStringLiteral("MailList"), w).mailHeaderArray(client_.events);
+        return send(QStringLiteral("MailList"), w)
+            .mailHeaderArray(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
     }
 
     ArrayOfTSchedule Schedule(qint64 UniqID, qint64 BeforeMinute) override
@@ -48,14 +50,16 @@ public:
         auto w = writer(QStringLiteral("Schedule"));
         w.addInt64(QStringLiteral("UniqID"), UniqID);
         w.addInt64(QStringLiteral("BeforeMinute"), BeforeMinute);
-        return send(QStringLiteral("Schedule"), w).scheduleArray(client_.events);
+        return send(QStringLiteral("Schedule"), w)
+            .scheduleArray(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
     }
 
     ArrayOfTMsgComment MsgBoard(qint64 UniqID) override
     {
         auto w = writer(QStringLiteral("MsgBoard"));
         w.addInt64(QStringLiteral("UniqID"), UniqID);
-        return send(QStringLiteral("MsgBoard"), w).msgCommentArray(client_.events);
+        return send(QStringLiteral("MsgBoard"), w)
+            .msgCommentArray(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
     }
 
     qint64 MsgDel(qint64 UniqID, qint64 MsgID) override
@@ -70,7 +74,8 @@ public:
     {
         auto w = writer(QStringLiteral("ApprovalRequest"));
         w.addInt64(QStringLiteral("UniqID"), UniqID);
-        return send(QStringLiteral("ApprovalRequest"), w).sanctionArray(client_.events);
+        return send(QStringLiteral("ApprovalRequest"), w)
+            .sanctionArray(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
     }
 
     qint64 AppointmentReg(qint64 UniqID, const ArrayOfTSchedule& Schedules) override

@@ -10,13 +10,13 @@ const QString UserKey = QStringLiteral("USR");
 const QString PasswordKey = QStringLiteral("PWD");
 } // namespace
 
-WinAuthCredentials ReadWinAuthCredentials(const ProfileFile& ini, const SettingCipher& cipher)
+WinAuthCredentials ReadWinAuthCredentials(const Profile& ini, const SettingCipher& cipher)
 {
     return {ini.readString(Section, UserKey, cipher.encrypt(ServiceTexts::DefaultAuthUser)),
             ini.readString(Section, PasswordKey, QString())};
 }
 
-void WriteWinAuthCredentials(ProfileFile& ini, const WinAuthCredentials& credentials)
+void WriteWinAuthCredentials(Profile& ini, const WinAuthCredentials& credentials)
 {
     ini.writeString(Section, UserKey, credentials.WinAuthUsr);
     ini.writeString(Section, PasswordKey, credentials.WinAuthPwd);

@@ -3,7 +3,7 @@
 // they offer: what the URL check hands the service client, in one piece.
 #include <QString>
 
-class ProfileFile;
+class Profile;
 class SettingCipher;
 
 // The web server's basic-authentication credentials in their stored
@@ -14,9 +14,9 @@ struct WinAuthCredentials {
 };
 
 // Section WINAUTH; "Administrator" and an empty password when nothing was registered.
-WinAuthCredentials ReadWinAuthCredentials(const ProfileFile& ini, const SettingCipher& cipher);
+WinAuthCredentials ReadWinAuthCredentials(const Profile& ini, const SettingCipher& cipher);
 // Writes both at once; a refused write throws KorvelError.
-void WriteWinAuthCredentials(ProfileFile& ini, const WinAuthCredentials& credentials);
+void WriteWinAuthCredentials(Profile& ini, const WinAuthCredentials& credentials);
 
 struct ServiceEndpoint {
     QString ServiceUrl; // the portal's top folder + "/ws/POPUPSV.asmx"

@@ -32,6 +32,7 @@ inline const QString InvalidInteger = QStringLiteral("'%1' は整数値ではあ
 inline const QString InvalidDouble = QStringLiteral("'%1' は浮動小数点値ではありません");
 inline const QString InvalidBoolean = QStringLiteral("'%1' はブール値ではありません");
 // The system's description when the answer outgrows what the agent will hold.
+inline const QString CallAbortedBySessionEnd = QStringLiteral("Call aborted: the session is ending");
 inline const QString ResponseTooLarge = QStringLiteral("Response larger than %1 bytes");
 
 // Reading a record that does not fit.

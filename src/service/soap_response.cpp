@@ -348,6 +348,22 @@ qint64 SoapResponse::int64Result() const
     return ParseSoapInt64(doc_.text(requireResult()));
 }
 
+RecordEvents FirstEventOnly(const RecordEvents& events, std::shared_ptr<bool> told)
+{
+    RecordEvents first;
+    if (events.unhandledNode)
+        first.unhandledNode = [events, told](const QString& typeName, const QString& elementXml) {
+            if (!std::exchange(*told, true))
+                events.unhandledNode(typeName, elementXml);
+        };
+    if (events.memberDataNotReceived)
+        first.memberDataNotReceived = [events, told](const QString& typeName, const QString& fieldName) {
+            if (!std::exchange(*told, true))
+                events.memberDataNotReceived(typeName, fieldName);
+        };
+    return first;
+}
+
 TUserInfo SoapResponse::userInfoResult(const RecordEvents& events) const
 {
     return ReadUserInfo(doc_, requireResult(), events);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/korvel_error.h"
@@ -128,6 +129,11 @@ struct RecordEvents {
     std::function<void(const QString& typeName, const QString& elementXml)> unhandledNode;
     std::function<void(const QString& typeName, const QString& fieldName)> memberDataNotReceived;
 };
+
+// The events of one answer, passed on for its first event only: each event
+// is a box for the user, and one answer of a thousand empty records would ask
+// for a thousand clicks. The rest of the answer is read all the same.
+RecordEvents FirstEventOnly(const RecordEvents& events, std::shared_ptr<bool> told);
 
 // The answer of one operation: the envelope checked, a fault turned into
 // SoapFaultError, the response wrapper and its result element found.

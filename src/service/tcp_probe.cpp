@@ -10,6 +10,13 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/session_ending.h"
+
+namespace {
+// How long a wait goes on before it looks whether the session is ending.
+constexpr std::chrono::milliseconds WaitStep{250};
+} // namespace
+
 bool ProbeTcp(const QString& host, int port, int timeoutMs)
 {
     ProbeParts parts;
@@ -51,8 +58,13 @@ std::optional<QList<QHostAddress>> LookupWithin(const QString& host, int budgetM
         return std::nullopt; // no thread to be had: the server counts as unreachable
     }
     std::unique_lock lock(shared->mutex);
-    if (!shared->answered.wait_for(lock, std::chrono::milliseconds(qMax(budgetMs, 0)), [&] { return shared->done; }))
-        return std::nullopt;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax(budgetMs, 0));
+    // In steps, so that the end of the session is not kept waiting.
+    while (!shared->done) {
+        if (InterruptWaits() || std::chrono::steady_clock::now() >= until)
+            return std::nullopt;
+        shared->answered.wait_until(lock, std::min(until, std::chrono::steady_clock::now() + WaitStep));
+    }
     return std::move(shared->addresses);
 }
 
@@ -82,7 +94,12 @@ bool ProbeTcp(const QString& host, int port, int timeoutMs, const ProbeParts& pa
         // The question is whether the portal's own server answers, not a proxy.
         socket.setProxy(QNetworkProxy::NoProxy);
         socket.connectToHost(address, static_cast<quint16>(port));
-        const bool connected = socket.waitForConnected(static_cast<int>(left));
+        bool connected = false;
+        for (qint64 wait = left; wait > 0 && !InterruptWaits(); wait = deadline - parts.nowMs()) {
+            connected = socket.waitForConnected(static_cast<int>(std::min<qint64>(wait, WaitStep.count())));
+            if (connected || socket.state() == QAbstractSocket::UnconnectedState)
+                break; // connected, or refused
+        }
         socket.abort();
         if (connected)
             return true;

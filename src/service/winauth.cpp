@@ -11,6 +11,7 @@
 #include "core/korvel_error.h"
 #include "core/password_codec.h"
 #include "core/password_mask.h"
+#include "core/profile_file.h"
 #include "service/service_texts.h"
 
 namespace {
@@ -86,7 +87,7 @@ void TWinAuthFrm::BitBtn1Click()
 {
     store_.credentials.WinAuthUsr = store_.cipher.encrypt(UsrEdit->text());
     store_.credentials.WinAuthPwd = store_.cipher.encrypt(PwdEdit->text());
-    WriteWinAuthCredentials(store_.settings, store_.credentials);
+    store_.settings.edit([this](Profile& file) { WriteWinAuthCredentials(file, store_.credentials); });
 }
 
 void TWinAuthFrm::BitBtn1Pressed()

@@ -18,7 +18,7 @@
 
 using namespace SettingsKeys;
 
-void LoadSettingsInto(SettingsControls& c, const ProfileFile& ini, const SettingCipher& cipher)
+void LoadSettingsInto(SettingsControls& c, const Profile& ini, const SettingCipher& cipher)
 {
     c.URLEdit->setText(ini.readString(SETTING, URL, SettingsTexts::DefaultUrl));
     c.UsrEdit->setText(ini.readString(SETTING, USR, QString()));
@@ -47,7 +47,7 @@ void LoadSettingsInto(SettingsControls& c, const ProfileFile& ini, const Setting
     c.IdleMinute->setValue(ini.readInteger(IDLECHK, TIMER, 10));
 }
 
-void SaveSettingsFrom(const SettingsControls& c, ProfileFile& ini, const SettingCipher& cipher)
+void SaveSettingsFrom(const SettingsControls& c, Profile& ini, const SettingCipher& cipher)
 {
     ini.writeString(SETTING, URL, c.URLEdit->text());
     ini.writeString(SETTING, USR, c.UsrEdit->text());

@@ -1,11 +1,11 @@
 #pragma once
 // Copying the settings file into the settings window's controls and back.
-class ProfileFile;
+class Profile;
 class SettingCipher;
 struct SettingsControls;
 
 // Each value is put in as if the user had set it, so the handlers connected to
 // the controls it changes run at once. Stored passwords are decrypted.
-void LoadSettingsInto(SettingsControls& controls, const ProfileFile& ini, const SettingCipher& cipher);
+void LoadSettingsInto(SettingsControls& controls, const Profile& ini, const SettingCipher& cipher);
 // A refused write throws KorvelError; what was written before it stays written.
-void SaveSettingsFrom(const SettingsControls& controls, ProfileFile& ini, const SettingCipher& cipher);
+void SaveSettingsFrom(const SettingsControls& controls, Profile& ini, const SettingCipher& cipher);

@@ -1,5 +1,7 @@
 #include "tray/tray_controls.h"
 
+#include "platform/handler_scope.h"
+
 #include <QCoreApplication>
 #include <QMenu>
 #include <QWidget>
@@ -124,9 +126,9 @@ void TrayControls::hideBalloon()
         return;
     }
     if (HelpForm) {
+        // The balloon window's own click may be what hides it.
         HelpForm->hide();
-        delete HelpForm;
-        HelpForm = nullptr;
+        DeleteWhenUnwound(std::exchange(HelpForm, nullptr));
     }
 }
 

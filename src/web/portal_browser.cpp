@@ -9,7 +9,7 @@
 
 using namespace BrowserSetting;
 
-BrowserWindow& PortalBrowser::window(const ProfileFile& settings, QSize screen, const BrowserHost& host)
+BrowserWindow& PortalBrowser::window(const Profile& settings, QSize screen, const BrowserHost& host)
 {
     if (!BrwsForm) {
         BrowserPlugin* plugin = loadPlugin ? loadPlugin() : LoadBrowserPlugin();
@@ -18,7 +18,7 @@ BrowserWindow& PortalBrowser::window(const ProfileFile& settings, QSize screen, 
     return *BrwsForm;
 }
 
-BrowserPlacement ReadBrowserPlacement(const ProfileFile& settings, QSize screen)
+BrowserPlacement ReadBrowserPlacement(const Profile& settings, QSize screen)
 {
     const auto read = [&](const QString& key) -> std::optional<int> {
         // A key that is missing or not a number reads as its default.
@@ -29,7 +29,7 @@ BrowserPlacement ReadBrowserPlacement(const ProfileFile& settings, QSize screen)
     return CorrectedPlacement(read(TOP), read(LEFT), read(HEIGHT), read(WIDTH), screen);
 }
 
-void StoreBrowserPlacement(ProfileFile& settings, const BrowserPlacement& placement)
+void StoreBrowserPlacement(Profile& settings, const BrowserPlacement& placement)
 {
     settings.writeInteger(BLOWSER, TOP, placement.Top);
     settings.writeInteger(BLOWSER, LEFT, placement.Left);

@@ -7,7 +7,7 @@
 
 #include "web/browser_window.h"
 
-class ProfileFile;
+class Profile;
 class BrowserPlugin;
 
 struct PortalBrowser {
@@ -16,9 +16,9 @@ struct PortalBrowser {
     std::function<BrowserPlugin*()> loadPlugin;
 
     // The window, created at the stored placement the first time.
-    BrowserWindow& window(const ProfileFile& settings, QSize screen, const BrowserHost& host);
+    BrowserWindow& window(const Profile& settings, QSize screen, const BrowserHost& host);
 };
 
 // BLOWSER as stored, corrected for the screen.
-BrowserPlacement ReadBrowserPlacement(const ProfileFile& settings, QSize screen);
-void StoreBrowserPlacement(ProfileFile& settings, const BrowserPlacement& placement);
+BrowserPlacement ReadBrowserPlacement(const Profile& settings, QSize screen);
+void StoreBrowserPlacement(Profile& settings, const BrowserPlacement& placement);

@@ -65,6 +65,8 @@ private slots:
     void leadTimeThatIsNoNumber();
     void fileAlarmHoldsThePollUntilAClick();
     void loginPollLeavesTheTimerArmed();
+    void everyEndOfAPollRestartsTheCountdown();
+    void emptyAnswersCloseTheirNotes();
 };
 
 void TestPolling::timerFollowsTheSettings()
@@ -107,7 +109,6 @@ void TestPolling::skippedWithoutLoginOrPresence()
     QCOMPARE(p.icon().picture().list, before.list);
     QCOMPARE(p.icon().picture().index, before.index);
     QVERIFY(p.form().Timer1->isActive());
-    QVERIFY(!p.form().Timer1->signalsBlocked());
     QVERIFY(!p.form().PollBusy);
 }
 
@@ -221,7 +222,7 @@ void TestPolling::failureAfterNewsStillAnnounces()
     QCOMPARE(p.icon().iconList(), p.form().Tray.AlarmImage);
     QVERIFY(p.form().Sound.SoundTimer.isActive());
     QVERIFY(!p.form().PollBusy);
-    QVERIFY(p.form().Timer1->isActive() && !p.form().Timer1->signalsBlocked());
+    QVERIFY(p.form().Timer1->isActive());
     QCOMPARE(p.form().Lists.KeptMailList.size(), 1);
 
     // A failure with nothing new announces nothing and stops the animation.
@@ -252,17 +253,21 @@ void TestPolling::fileAlarmHoldsThePollUntilAClick()
     p.form().Controls.SoundFileName->setFileName(wav);
     p.form().Controls.SoundTimerSpin->setValue(60);
     bool busyDuringAlarm = false;
-    p.agent.fake.pause.onSleep = [&](int) {
-        busyDuringAlarm = p.form().PollBusy && p.form().Timer1->signalsBlocked();
-        if (p.agent.fake.pause.pauses.size() == 4)
-            p.icon().click(); // the user's click at the tray
+    p.agent.fake.alarmWait.onWait = [&](int) {
+        busyDuringAlarm = p.form().PollBusy;
+        p.icon().click();                   // the user's click at the tray while the alarm sounds
+        QVERIFY(!p.form().Notes.ApproForm); // not inside the poll
     };
-    p.agent.fake.pause.pauses.clear();
     p.form().Timer1Timer();
     QVERIFY(busyDuringAlarm);
-    QCOMPARE(p.agent.fake.pause.pauses.size(), 4); // the loop saw the stop at its next check
+    QCOMPARE(p.agent.fake.alarmWait.waits, QList<int>{60000});
+    QVERIFY(p.agent.fake.alarmWait.woken); // the stop ended the wait at once
     QVERIFY(!p.agent.fake.soundPlayer.playing);
     QVERIFY(!p.form().PollBusy);
+    // As soon as the poll was over the click showed the news, as after a
+    // pattern alarm.
+    QVERIFY(p.form().Notes.ApproForm);
+    QVERIFY(p.form().Notes.ApproForm->isVisible());
     QVERIFY(!p.icon().cycleIcons());
     QCOMPARE(p.icon().iconList(), p.form().Tray.NormalImage);
 }
@@ -278,9 +283,48 @@ void TestPolling::loginPollLeavesTheTimerArmed()
     QCOMPARE(agent.operations(), (QStringList{"Login", "SetLives", "MailList", "MsgBoard", "ApprovalRequest"}));
     QCOMPARE(agent.balloon().text, QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"));
     QVERIFY(f.Timer1->isActive());
-    QVERIFY(!f.Timer1->signalsBlocked());
     // Re-armed as the poll ended: a whole interval to go.
     QVERIFY(f.Timer1->remainingTime() > f.Timer1->interval() - 5000);
+}
+
+void TestPolling::everyEndOfAPollRestartsTheCountdown()
+{
+    PollFixture p(true, true);
+    QVERIFY(p.form().Timer1->isActive());
+    const int before = p.form().PollRearms;
+    p.form().Timer1Timer();
+    QCOMPARE(p.form().PollRearms, before + 1);
+    // A failed poll too.
+    p.agent.portal.setFault("MailList", "Database down");
+    QVERIFY_THROWS_EXCEPTION(KorvelError, p.form().Timer1Timer());
+    QCOMPARE(p.form().PollRearms, before + 2);
+    // A stopped timer stays stopped.
+    p.agent.portal.clearAnswers();
+    p.form().Timer1->stop();
+    p.form().Timer1Timer();
+    QVERIFY(!p.form().Timer1->isActive());
+    QCOMPARE(p.form().PollRearms, before + 2);
+}
+
+// Each kind whose answer is empty loses its note.
+
+void TestPolling::emptyAnswersCloseTheirNotes()
+{
+    PortalScenario scenario = FakePortal::DefaultScenario();
+    // The login's own poll answers the first round.
+    scenario.mailRounds = {{}, {mail("m1")}, {}};
+    scenario.scheduleRounds = {{}, {{1, 38000.5, 38000.6, 0, QStringLiteral("会議"), QString()}}, {}};
+    scenario.messageRounds = {{}, {{7, 38000.5, QStringLiteral("佐藤"), QStringLiteral("掲示"), QString()}}, {}};
+    scenario.approvalRounds = {{}, {{"a1", 38000.5, QStringLiteral("稟議"), false}}, {}};
+    PollFixture p(true, true, scenario);
+    p.form().Timer1Timer();
+    p.form().I1Click();
+    QVERIFY(p.form().Notes.MailForm && p.form().Notes.SchedForm && p.form().Notes.MsgForm && p.form().Notes.ApproForm);
+    p.form().Timer1Timer();
+    QVERIFY(!p.form().Notes.MailForm);
+    QVERIFY(!p.form().Notes.SchedForm);
+    QVERIFY(!p.form().Notes.MsgForm);
+    QVERIFY(!p.form().Notes.ApproForm);
 }
 
 QTEST_MAIN(TestPolling)

@@ -118,6 +118,9 @@ void TestPower::failedReturnGoesToTheErrorReport()
     StartLoggedIn(agent);
     agent.portal.setFault("SetLives", "Busy");
     QCOMPARE(agent.form->WMPowerBroadcast(6), 1);
+    // Told once the notice has been answered, not inside its step.
+    QVERIFY(agent.fake.dialogs.boxes.isEmpty());
+    QCoreApplication::processEvents();
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
     QVERIFY(agent.fake.dialogs.boxes.first().text.contains("Busy"));
     QVERIFY(agent.fake.tray.notifier.notices.isEmpty()); // no status balloon after a failed return

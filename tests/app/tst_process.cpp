@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +38,7 @@ private slots:
     void secondStartEndsAtOnceAndSigtermSaves();
     void oneAgentPerSettingsFile_data();
     void oneAgentPerSettingsFile();
+    void sigtermCutsASlowLoginShort();
 
 private:
     QString privateFolder(const QString& name) const;
@@ -152,6 +155,58 @@ void TestProcess::oneAgentPerSettingsFile()
     QVERIFY2(secondEnded, "a second agent ran on the same settings file");
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+}
+
+// A portal that takes the start-up login's request and never answers: the end
+// of the session must not wait for the call's own time-out, or the session
+// manager kills the agent before it saved the settings.
+void TestProcess::sigtermCutsASlowLoginShort()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    bool requestArrived = false;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) {
+            held.append(socket);
+            connect(socket, &QTcpSocket::readyRead, this,
+                    [&requestArrived, socket] { requestArrived |= socket->readAll().contains("POST"); });
+        }
+    });
+    const QString folder = dir_.filePath(QStringLiteral("slow"));
+    QDir().mkpath(folder);
+    const QString exe = folder + QStringLiteral("/KorvelPop");
+    QVERIFY(QFile::copy(QStringLiteral(KORVELPOP_EXE), exe));
+    const QString ini = folder + QStringLiteral("/KorvelPop.ini");
+    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/korvel";
+    {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[SETTING]\nURL=" + url + "\nUSR=yamada\nAUTOLOGIN=1\n");
+    }
+
+    QProcess agent;
+    agent.setProcessChannelMode(QProcess::ForwardedChannels);
+    agent.setProcessEnvironment(environment(privateFolder(QStringLiteral("run-slow"))));
+    agent.start(exe, {});
+    QVERIFY(agent.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(requestArrived, 20000);
+    agent.terminate(); // SIGTERM while the call waits for the answer
+    // Far less than the call's own 60 s time-out.
+    const bool ended = agent.waitForFinished(20000);
+    if (!ended) {
+        agent.kill();
+        agent.waitForFinished();
+    }
+    QVERIFY2(ended, "the end of the session waited for the silent portal");
+    QCOMPARE(agent.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(agent.exitCode(), 0);
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.contains("URL=" + url));
+    QVERIFY(saved.contains("AUTOCHK=")); // written by the close sequence
+    qDeleteAll(held);
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

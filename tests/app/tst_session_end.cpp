@@ -67,8 +67,9 @@ void TestSessionEnd::noticeAgainAfterARefusedSave()
     ::raise(SIGTERM);
     deliverNotices();
     QVERIFY(!form.closed());
-    QCOMPARE(fake.dialogs.boxes.size(), 1);
-    QCOMPARE(fake.dialogs.boxes[0].text, fake.settingsPath() + QStringLiteral(" に書き込めません."));
+    // No box waits for an answer while the session ends.
+    QVERIFY(fake.dialogs.boxes.isEmpty());
+    QCOMPARE(fake.pause.pauses, QList<int>{500});
 
     // The user frees the file; the next notice (here SIGINT) closes the agent.
     QFile::setPermissions(fake.settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -106,7 +107,8 @@ void TestSessionEnd::sessionEndSavesBeforeTheAwayReport_data()
     QTest::addColumn<bool>("sessionEnds");
     QTest::addColumn<bool>("savedBeforeReport");
     QTest::newRow("session ends") << true << true;
-    QTest::newRow("exit command") << false << false; // the away report first, as always
+    // The exit saves first too: a refused save must leave the agent as it was.
+    QTest::newRow("exit command") << false << true;
 }
 
 void TestSessionEnd::sessionEndSavesBeforeTheAwayReport()

@@ -1,8 +1,10 @@
 #include "fakes/fake_desktop.h"
 
 #include "core/password_codec.h"
+#include "platform/session_ending.h"
 
-MsgAnswer FakeDialogs::messageBox(QWidget*, const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
+MsgAnswer FakeDialogs::showMessageBox(QWidget*, const QString& title, const QString& text, MsgIcon icon,
+                                      MsgButtons buttons)
 {
     boxes.append({title, text, icon, buttons});
     if (onBox)
@@ -14,7 +16,11 @@ MsgAnswer FakeDialogs::messageBox(QWidget*, const QString& title, const QString&
 
 FakeDesktop::FakeDesktop()
 {
+    // The end of the session is a flag of the whole process: one test's
+    // ending must not reach the next agent.
+    ClearSessionEnding();
     pause.clock = &clock;
+    alarmWait.clock = &clock;
 }
 
 Desktop FakeDesktop::desktop()
@@ -22,6 +28,7 @@ Desktop FakeDesktop::desktop()
     Desktop d;
     d.dialogs = &dialogs;
     d.pause = &pause;
+    d.alarmWait = &alarmWait;
     d.beeper = &beeper;
     d.soundPlayer = &soundPlayer;
     d.clock = &clock;

@@ -13,6 +13,7 @@
 #include "platform/code_page.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/event_wait.h"
 #include "platform/pause.h"
 #include "platform/power_events.h"
 #include "platform/sound_player.h"
@@ -31,13 +32,14 @@ public:
         MsgIcon icon;
         MsgButtons buttons;
     };
-    MsgAnswer messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
-                         MsgButtons buttons) override;
-
     QList<Box> boxes;
     QList<MsgAnswer> answers; // consumed front first
     // Runs while a box is "open", e.g. to check what the window looks like then.
     std::function<void(const Box&)> onBox;
+
+protected:
+    MsgAnswer showMessageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                             MsgButtons buttons) override;
 };
 
 // A clock that moves only when told to.
@@ -63,6 +65,32 @@ public:
     QList<int> pauses;
     FakeClock* clock = nullptr;
     std::function<void(int)> onSleep;
+};
+
+// The sound-file alarm's wait, recorded: it never waits, but moves the fake
+// clock on by the time asked for, unless onWait woke it (the user's click
+// while the alarm sounds).
+class RecordingEventWait final : public EventWait {
+public:
+    void wait(int milliseconds) override
+    {
+        waits.append(milliseconds);
+        woken = false;
+        if (onWait)
+            onWait(milliseconds);
+        if (!woken && clock)
+            clock->now += milliseconds;
+    }
+    void wake() override
+    {
+        woken = true;
+        ++wakes;
+    }
+    QList<int> waits;
+    int wakes = 0;
+    bool woken = false;
+    FakeClock* clock = nullptr;
+    std::function<void(int)> onWait;
 };
 
 // Records what the alarm asks the sound-file player to do; files in
@@ -152,6 +180,7 @@ struct FakeDesktop {
     QTemporaryDir dir;
     FakeDialogs dialogs;
     RecordingPause pause;
+    RecordingEventWait alarmWait;
     RecordingBeeper beeper;
     RecordingSoundPlayer soundPlayer;
     FakeClock clock;

@@ -1,5 +1,5 @@
 // The alarm's tick rule, its sound-file loop and fallbacks, and the test
-// button, on recording doubles and a clock moved by the pauses.
+// button, on recording doubles and a clock moved by the waits.
 #include <QtTest>
 
 #include "fakes/fake_desktop.h"
@@ -9,15 +9,14 @@ namespace {
 struct AlarmFixture {
     AlarmFixture()
     {
-        pause.clock = &clock;
+        wait.clock = &clock;
         player.playable = {QStringLiteral("/sounds/bell.wav"), QStringLiteral("/sounds/my \"best\" bell.wav")};
     }
     RecordingBeeper beeper;
     RecordingSoundPlayer player;
     FakeClock clock;
-    RecordingPause pause;
-    int eventRuns = 0;
-    Alarm alarm{{&beeper, &player, &clock, &pause, [this] { ++eventRuns; }}};
+    RecordingEventWait wait;
+    Alarm alarm{{&beeper, &player, &clock, &wait}};
 
     // Ticks the pattern alarm until its timer stops; answers the number of ticks.
     int tickToEnd(const AlarmSettings& s)
@@ -140,15 +139,16 @@ void TestAlarm::fileAlarmRunsToItsEndTime()
 {
     AlarmFixture f;
     const qint64 start = f.clock.now;
+    bool runningWhileWaiting = false;
+    f.wait.onWait = [&](int) { runningWhileWaiting = f.alarm.fileAlarmRunning() && f.player.playing; };
     f.alarm.StartAlarm(true, file("/sounds/bell.wav", 2));
-    // Returned once the clock passed the end: checks every 500 ms, events run
-    // before each pause.
-    QVERIFY(f.clock.now > start + 2000);
-    QCOMPARE(f.pause.pauses, QList<int>(5, 500));
-    QCOMPARE(f.eventRuns, 5);
+    // One wait for the whole time, events going on meanwhile; returned at the end.
+    QCOMPARE(f.wait.waits, QList<int>{2000});
+    QCOMPARE(f.clock.now, start + 2000);
+    QVERIFY(runningWhileWaiting);
     QCOMPARE(f.player.plays.size(), 1);
     QVERIFY(f.player.plays[0].loop);
-    QVERIFY(!f.player.playing); // stopped after the loop
+    QVERIFY(!f.player.playing); // stopped after the wait
     QVERIFY(!f.alarm.SoundTimer.isActive());
     QCOMPARE(f.alarm.AlarmSoundFile, QStringLiteral("/sounds/bell.wav")); // an ending by time leaves it
     QVERIFY(!f.alarm.fileAlarmRunning());
@@ -157,17 +157,17 @@ void TestAlarm::fileAlarmRunsToItsEndTime()
 void TestAlarm::stopDuringFileAlarmEndsItsLoop()
 {
     AlarmFixture f;
-    // The user clicks the tray icon 1.2 s into a 60 s file alarm.
-    f.pause.onSleep = [&f](int) {
-        if (f.pause.pauses.size() == 3)
-            f.alarm.StopAlarm();
-    };
+    // The user clicks the tray icon while a 60 s file alarm sounds: the stop
+    // wakes the wait at once, nothing waits for a next check.
+    f.wait.onWait = [&f](int) { f.alarm.StopAlarm(); };
     const qint64 start = f.clock.now;
     f.alarm.StartAlarm(true, file("/sounds/bell.wav", 60));
-    QCOMPARE(f.pause.pauses.size(), 3);
-    QVERIFY(f.clock.now - start <= 1500); // noticed at the next check
+    QCOMPARE(f.wait.waits, QList<int>{60000});
+    QCOMPARE(f.wait.wakes, 1);
+    QCOMPARE(f.clock.now, start);
     QVERIFY(!f.player.playing);
     QVERIFY(f.alarm.AlarmSoundFile.isEmpty());
+    QVERIFY(!f.alarm.fileAlarmRunning());
 }
 
 void TestAlarm::unplayableFileFallsBackToPattern()
@@ -176,7 +176,7 @@ void TestAlarm::unplayableFileFallsBackToPattern()
     AlarmSettings s = file("/sounds/missing.wav");
     s.beepIndex = 5;
     f.alarm.StartAlarm(true, s);
-    QVERIFY(f.pause.pauses.isEmpty()); // returned at once
+    QVERIFY(f.wait.waits.isEmpty()); // returned at once
     QVERIFY(f.alarm.SoundTimer.isActive());
     f.tickToEnd(s);
     QCOMPARE(f.beeper.played, QList<TPresetSound>(5, TPresetSound::psFall));

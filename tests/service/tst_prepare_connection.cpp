@@ -58,7 +58,7 @@ private slots:
     void urlCheck();
     void quietWhenAskedTo();
     void credentialsAreReadBeforeEveryRequest();
-    void recordsThatDoNotFitShowOneBoxEach();
+    void recordsThatDoNotFitShowTheFirstBoxOfAnAnswer();
 };
 
 void TestPrepareConnection::initTestCase()
@@ -266,7 +266,7 @@ void TestPrepareConnection::credentialsAreReadBeforeEveryRequest()
     QCOMPARE(portal.calls().last().http.header("Authorization"), "Basic " + QByteArray("webuser:secret").toBase64());
 }
 
-void TestPrepareConnection::recordsThatDoNotFitShowOneBoxEach()
+void TestPrepareConnection::recordsThatDoNotFitShowTheFirstBoxOfAnAnswer()
 {
     FakePortal portal;
     portal.setResultXml(QStringLiteral("Login"),
@@ -281,15 +281,28 @@ void TestPrepareConnection::recordsThatDoNotFitShowOneBoxEach()
     fake.dialogs.onBox = [&](const FakeDialogs::Box& b) { seenWhileOpen << b.text; };
 
     const TUserInfo user = form.OpenServiceProxy()->Login(QStringLiteral("u"), QStringLiteral("p"));
-    QCOMPARE(user.UniqID, 7); // reading went on after each box
+    QCOMPARE(user.UniqID, 7); // reading went on after the box
     QCOMPARE(user.Info, QStringLiteral("i"));
-    QCOMPARE(fake.dialogs.boxes.size(), 2);
-    for (const auto& b : fake.dialogs.boxes) {
-        QCOMPARE(b.title, GetVersionValue(QStringLiteral("FileDescription")));
-        QCOMPARE(b.icon, MsgIcon::Error);
-    }
+    QCOMPARE(fake.dialogs.boxes.size(), 1);
+    QCOMPARE(fake.dialogs.boxes[0].title, GetVersionValue(QStringLiteral("FileDescription")));
+    QCOMPARE(fake.dialogs.boxes[0].icon, MsgIcon::Error);
     QCOMPARE(fake.dialogs.boxes[0].text, QStringLiteral("XMLデータ:TUserInfo<Email>の受け取りに失敗しました"));
-    QCOMPARE(fake.dialogs.boxes[1].text, QStringLiteral("XML-Node:TUserInfo(<Extra>x</Extra>)の処理に失敗しました"));
+
+    // Thousands of empty records: one box for the answer, every record read.
+    QString empties;
+    for (int i = 0; i < 5000; ++i)
+        empties += QStringLiteral("<TMailHeader/>");
+    portal.setResultXml(QStringLiteral("MailList"),
+                        QStringLiteral("<MailListResult>") + empties + QStringLiteral("</MailListResult>"));
+    fake.dialogs.boxes.clear();
+    const ArrayOfTMailHeader mails = form.OpenServiceProxy()->MailList(7, false);
+    QCOMPARE(mails.size(), 5000);
+    QCOMPARE(fake.dialogs.boxes.size(), 1);
+    QCOMPARE(fake.dialogs.boxes[0].text, QStringLiteral("XMLデータ:TMailHeader<ID>の受け取りに失敗しました"));
+    // The next answer may show its own first box.
+    form.OpenServiceProxy()->MailList(7, false);
+    QCOMPARE(fake.dialogs.boxes.size(), 2);
+    QCOMPARE(seenWhileOpen.size(), 3);
 }
 
 QTEST_MAIN(TestPrepareConnection)

@@ -3,7 +3,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,6 +92,11 @@ private slots:
     void everySaveLeavesTheFileOwnerOnly();
     void valueCannotAddKeys();
     void cp932File();
+    void batchIsOneReplace();
+    void refusedBatchWritesNothing();
+    void fileThatCannotBeReadIsNeverReplaced_data();
+    void fileThatCannotBeReadIsNeverReplaced();
+    void killDuringSaveLeavesOldOrNew();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -321,3 +328,162 @@ void TestProfileFile::cp932File()
 
 QTEST_GUILESS_MAIN(TestProfileFile)
 #include "tst_profile_file.moc"
+
+// Several keys in several sections: one read, one replace, and the file as
+// if each key had been written on its own.
+void TestProfileFile::batchIsOneReplace()
+{
+    writeAll(path(), "; kept comment\n[SETTING]\nURL=http://old/\nUSR=u\n[OTHER]\nX=1\n");
+    ProfileFile ini(path(), *utf8_);
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
+    ini.edit([](Profile& batch) {
+        batch.writeString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("http://new/"));
+        batch.writeInteger(QStringLiteral("AUTOCHK"), QStringLiteral("INTERVAL"), 5);
+        batch.eraseSection(QStringLiteral("OTHER"));
+        batch.writeBool(QStringLiteral("SETTING"), QStringLiteral("AUTOLOGIN"), true);
+        // What the batch wrote, it reads back before the file is replaced.
+        QCOMPARE(batch.readString(QStringLiteral("SETTING"), QStringLiteral("URL"), QString()),
+                 QStringLiteral("http://new/"));
+    });
+    QCOMPARE(readAll(path()),
+             QByteArray("; kept comment\n[SETTING]\nURL=http://new/\nUSR=u\nAUTOLOGIN=1\n"
+                        "[AUTOCHK]\nINTERVAL=5\n"));
+    QCOMPARE(modeOf(path()), mode_t(0600));
+    // A batch that throws half-way writes nothing at all.
+    const QByteArray whole = readAll(path());
+    QVERIFY_THROWS_EXCEPTION(KorvelError, ini.edit([](Profile& batch) {
+        batch.writeString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("http://half/"));
+        throw KorvelError(QStringLiteral("stop"));
+    }));
+    QCOMPARE(readAll(path()), whole);
+}
+
+void TestProfileFile::refusedBatchWritesNothing()
+{
+    writeAll(path(), "[SETTING]\nURL=http://old/\n");
+    QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner));
+    ProfileFile ini(path(), *utf8_);
+    try {
+        ini.edit([](Profile& batch) {
+            batch.writeString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("http://new/"));
+            batch.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), QStringLiteral("u"));
+        });
+        QFAIL("a read-only file took a batch");
+    } catch (const KorvelError& e) {
+        QCOMPARE(e.message(), path() + QStringLiteral(" に書き込めません"));
+    }
+    QCOMPARE(readAll(path()), QByteArray("[SETTING]\nURL=http://old/\n"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 1); // no temporary file left
+}
+
+// Things at the settings path that are there but cannot be read as a regular
+// file: reading gives the defaults without blocking, no write replaces them,
+// and read() says so.
+void TestProfileFile::fileThatCannotBeReadIsNeverReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("dangling link") << "dangling link";
+    QTest::newRow("no read permission") << "unreadable";
+}
+
+void TestProfileFile::fileThatCannotBeReadIsNeverReplaced()
+{
+    QFETCH(QString, kind);
+    const QByteArray name = QFile::encodeName(path());
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path()));
+    } else if (kind == "dangling link") {
+        QCOMPARE(::symlink("nowhere/KorvelPop.ini", name.constData()), 0);
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        writeAll(path(), "[SETTING]\nURL=http://kept/\n");
+        QVERIFY(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+
+    ProfileFile ini(path(), *utf8_);
+    QCOMPARE(ini.state(), ProfileFile::State::Unusable);
+    QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("default")),
+             QStringLiteral("default"));
+    try {
+        ini.read();
+        QFAIL("read() took what is not a readable file");
+    } catch (const KorvelError& e) {
+        QCOMPARE(e.message(), path() + QStringLiteral(" を読み込めません"));
+    }
+    QVERIFY_THROWS_EXCEPTION(
+        KorvelError, ini.writeString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("http://new/")));
+    struct stat after {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+
+    // Missing is not the same: an empty file, created by the first write.
+    ProfileFile missing(dir_->filePath(QStringLiteral("other.ini")), *utf8_);
+    QCOMPARE(missing.state(), ProfileFile::State::Missing);
+    QCOMPARE(missing.read().bytes(), QByteArray());
+}
+
+// A save killed at any point leaves the whole old file or the whole new one,
+// never a mix; what it left beside the file goes at the next start.
+void TestProfileFile::killDuringSaveLeavesOldOrNew()
+{
+    const QByteArray oldFile = "[SETTING]\nURL=http://old.example/\nUSR=old\nPWD=oldpwd\n[SOUND]\nNO=1\n";
+    const QByteArray newFile = "[SETTING]\nURL=http://new.example/\nUSR=new\nPWD=newpwd\n[SOUND]\nNO=2\n";
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> killAfterUs(0, 3000);
+    int mixed = 0;
+    int sawNew = 0;
+    constexpr int Rounds = 300;
+    for (int round = 0; round < Rounds; ++round) {
+        writeAll(path(), oldFile);
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            auto codePage = MakeCodePage("UTF-8");
+            ProfileFile ini(path(), *codePage);
+            [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
+            try {
+                ini.edit([](Profile& batch) {
+                    batch.writeString(QStringLiteral("SETTING"), QStringLiteral("URL"),
+                                      QStringLiteral("http://new.example/"));
+                    batch.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), QStringLiteral("new"));
+                    batch.writeString(QStringLiteral("SETTING"), QStringLiteral("PWD"), QStringLiteral("newpwd"));
+                    batch.writeInteger(QStringLiteral("SOUND"), QStringLiteral("NO"), 2);
+                });
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        QVERIFY(pid > 0);
+        ::close(ready[1]);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+        ::usleep(useconds_t(killAfterUs(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+
+        const QByteArray now = readAll(path());
+        if (now == newFile)
+            ++sawNew;
+        else if (now != oldFile)
+            ++mixed;
+        ProfileFile ini(path(), *utf8_);
+        ini.removeStaleTemporaries();
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"KorvelPop.ini"});
+    }
+    QCOMPARE(mixed, 0);
+    qInfo("%d of %d rounds ended with the new file", sawNew, Rounds);
+}

@@ -32,8 +32,11 @@ struct Agent {
     std::unique_ptr<TMainForm> form;
 };
 
+// Balloon windows that still exist once the event loop has deleted the ones
+// that went.
 int helpWindows()
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int count = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         count += qobject_cast<THelpForm*>(w) != nullptr;
