@@ -17,7 +17,7 @@ fi
 
 # First pass: the bus, then this script again inside it.
 if [ "${1-}" != "--inside-bus" ]; then
-  exec dbus-run-session -- "$0" --inside-bus "$@"
+  exec dbus-run-session -- bash "$0" --inside-bus "$@"
 fi
 shift
 
