@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev nettle-dev libxss-dev libx11-dev
   fonts-noto-cjk fonts-ipafont-gothic dbus python3
   libical-dev qt6-webengine-dev xvfb xauth
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
+session="$PWD/scripts/test-session.sh"
 cd "${BUILD_DIR:-build}"
-# Tests that talk to a desktop bus get a private one.
-dbus-run-session -- ctest --output-on-failure -j"$(nproc)"
+# A private desktop bus and sound server for the tests.
+"$session" ctest --output-on-failure -j"$(nproc)"

@@ -27,6 +27,10 @@ constexpr QSize DesignSize{451, 140};
 constexpr QSize ButtonSize{28, 25};
 constexpr int ButtonTop = 6;
 constexpr int ButtonRight = 8;
+// The times never show a tooltip, so unless the user chose a width the column
+// grows to its longest time in the grid's font: the kind's default width was
+// laid out for a narrower Windows font and cuts "yyyy/mm/dd hh:nn" here.
+constexpr int TimeColumn = 0;
 
 // Laid out for "ＭＳ Ｐゴシック"; Linux desktops have a Japanese sans-serif
 // in its place.
@@ -212,7 +216,13 @@ void TFusenForm::LoadColWidths(const QList<int>& defaults)
         int width = 0;
         if (hooks_.settings)
             width = hooks_.settings->readInteger(objectName(), QString::number(column), 0);
-        header->resizeSection(column, width > 0 ? width : defaults.at(column));
+        if (width <= 0 && column == TimeColumn) {
+            Grid1->resizeColumnToContents(column); // bounded: looks at 1000 rows at most
+            width = qMax(defaults.at(column), Grid1->columnWidth(column));
+        } else if (width <= 0) {
+            width = defaults.at(column);
+        }
+        header->resizeSection(column, width);
     }
 }
 

@@ -22,8 +22,13 @@ class ToneWorker final : public QObject {
 public:
     ToneWorker()
     {
-        feed_.setInterval(FeedEveryMs);
-        connect(&feed_, &QTimer::timeout, this, &ToneWorker::feed);
+        // A child, so that moving the worker to the beeper's thread moves the
+        // timer with it: a timer left on the creating thread cannot be started
+        // from the beeper's, and tones beyond the sink's first buffer would
+        // wait for the next play.
+        feed_ = new QTimer(this);
+        feed_->setInterval(FeedEveryMs);
+        connect(feed_, &QTimer::timeout, this, &ToneWorker::feed);
     }
 
     void enqueue(const QList<BeeperTone>& tones)
@@ -38,7 +43,7 @@ public:
             pending_.clear();
             return;
         }
-        feed_.start();
+        feed_->start();
         feed();
     }
 
@@ -103,7 +108,7 @@ private:
             pending_.remove(0, written);
         }
         if (pending_.isEmpty())
-            feed_.stop();
+            feed_->stop();
     }
 
     // Once everything has sounded the stream is closed, so an idle agent holds
@@ -123,7 +128,7 @@ private:
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* out_ = nullptr;
     QByteArray pending_;
-    QTimer feed_;
+    QTimer* feed_ = nullptr;
 };
 
 class ToneBeeper final : public Beeper {

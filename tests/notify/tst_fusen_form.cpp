@@ -92,6 +92,8 @@ private slots:
     void unfoldingRealNotes();
     void stackingSkipsAbsentAndHidden();
     void columnWidthsComeBackFromTheSettingsFile();
+    void timeColumnFitsItsTimesUnlessAWidthIsStored_data();
+    void timeColumnFitsItsTimesUnlessAWidthIsStored();
     void readRowsLastWhileTheNoteStaysOnScreen();
     void markReadSendsTheRowsOwnWholeId();
     void refusedMarkReadLeavesTheRow();
@@ -224,7 +226,7 @@ void TestFusenForm::unfoldingRealNotes()
     f.ShowMailList(Mails(5));
     f.AlarmCaptionClick();
     QCOMPARE(f.gridHeight(), 132);
-    QCOMPARE(f.size(), QSize(100 + 120 + 200 + f.VScrollExtra + 5, 172));
+    QCOMPARE(f.size(), QSize(f.Grid1->columnWidth(0) + 120 + 200 + f.VScrollExtra + 5, 172));
     QCOMPARE(f.Grid1->geometry(), QRect(0, 40, f.width(), 132));
 
     f.ShowMailList(Mails(20));
@@ -288,6 +290,56 @@ void TestFusenForm::columnWidthsComeBackFromTheSettingsFile()
     again.ShowSchedList({{1, Day(2004, 10, 17, 9), Day(2004, 10, 17, 10), 0, QStringLiteral("s"), {}}});
     QCOMPARE(again.Grid1->columnWidth(1), 77);
     QCOMPARE(again.Grid1->columnWidth(2), 200);
+}
+
+void TestFusenForm::timeColumnFitsItsTimesUnlessAWidthIsStored_data()
+{
+    QTest::addColumn<NoteKind>("kind");
+    QTest::addColumn<int>("secondWidth");
+    QTest::newRow("mail") << NoteKind::Mail << 120;
+    QTest::newRow("schedule over two days") << NoteKind::Sched << 200;
+    QTest::newRow("message") << NoteKind::Msg << 120;
+    QTest::newRow("approval") << NoteKind::Appro << 180;
+}
+
+void TestFusenForm::timeColumnFitsItsTimesUnlessAWidthIsStored()
+{
+    QFETCH(NoteKind, kind);
+    QFETCH(int, secondWidth);
+    const QString longText(60, QChar(0x3042)); // wider than any default column
+    const auto fill = [&](TFusenForm& f) {
+        switch (kind) {
+        case NoteKind::Mail:
+            f.ShowMailList({{QStringLiteral("1"), Day(2004, 10, 17, 23, 58), longText, longText}});
+            break;
+        case NoteKind::Sched:
+            f.ShowSchedList({{1, Day(2004, 10, 17, 22), Day(2004, 10, 18, 1), 0, longText, longText}});
+            break;
+        case NoteKind::Msg: f.ShowMsgList({{1, Day(2004, 10, 17, 23, 58), longText, longText, longText}}); break;
+        case NoteKind::Appro:
+            f.ShowApproList({{QStringLiteral("1"), Day(2004, 10, 17, 23, 58), longText, false}});
+            break;
+        }
+    };
+    NoteFixture fx;
+    TFusenForm& f = fx.note(kind);
+    fill(f);
+    // The time column never shows a tooltip, so its whole text has to be on
+    // screen: the text in the grid's font, the item's margins on both sides
+    // and the grid line.
+    const QString time = f.Grid1->model()->index(0, 0).data().toString();
+    const int margin = f.Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.Grid1) + 1;
+    QVERIFY2(QFontMetrics(f.Grid1->font()).horizontalAdvance(time) + 2 * margin + 1 <= f.Grid1->columnWidth(0),
+             qPrintable(QStringLiteral("%1 cut at %2 pixels").arg(time).arg(f.Grid1->columnWidth(0))));
+    // Only the time column: long texts elsewhere keep the kind's widths.
+    QCOMPARE(f.Grid1->columnWidth(1), secondWidth);
+
+    // A width the user left wins, however narrow.
+    NoteFixture stored;
+    stored.settings.writeInteger(NoteName(kind), QStringLiteral("0"), 60);
+    TFusenForm& narrow = stored.note(kind);
+    fill(narrow);
+    QCOMPARE(narrow.Grid1->columnWidth(0), 60);
 }
 
 void TestFusenForm::readRowsLastWhileTheNoteStaysOnScreen()
