@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "app/focus_watch.h"
+#include "app/idle_sight.h"
 #include "app/main.h"
 #include "core/display_text.h"
 #include "core/korvel_error.h"
@@ -184,6 +185,8 @@ void TMainForm::ActiveChkTimerTimer()
     }
     if (lastIdleCheckMs_ >= 0)
         sample.msSinceLastCheck = MonotonicMs() - lastIdleCheckMs_;
+    if (IdleCheckSeesNothing(*this, sample))
+        return;
 
     if (Idle.isActivity(sample)) {
         Idle.noteActivity(sample);

@@ -1,8 +1,11 @@
 #pragma once
 #include <QPoint>
+#include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDBusConnection;
 
@@ -25,14 +28,48 @@ public:
     virtual std::optional<qint64> idleMs() = 0;
 };
 
+// Which facilities can see the user depends on the session, not on whether an
+// X server answers: a Wayland desktop runs Xwayland, whose idle counter and
+// pointer only see input to X11 windows.
+enum class SessionKind { X11, Wayland };
+
+// From $XDG_SESSION_TYPE and $WAYLAND_DISPLAY as the session set them; every
+// session that is not Wayland counts as X11 (the X11 sources answer where an
+// X server is, and nothing otherwise).
+SessionKind SessionKindFrom(const QString& xdgSessionType, const QString& waylandDisplay);
+
+// One maker per facility; a maker answers nullptr where its facility is absent.
+struct IdleTimeSourceMakers {
+    using Maker = std::function<std::unique_ptr<IdleTimeSource>()>;
+    Maker x11;
+    Maker gnome;
+    Maker kde;
+    Maker screenSaver;
+};
+
+// The sources to ask, in the order to ask them. A Wayland session asks the
+// compositor's own services and never opens $DISPLAY; an X11 session asks the
+// X server first, then the same services.
+std::vector<std::unique_ptr<IdleTimeSource>> ChooseIdleTimeSources(SessionKind kind,
+                                                                   const IdleTimeSourceMakers& makers);
+
+// Whether the pointer position the windowing system gives us is the user's:
+// not on Wayland, where we only see it over our own windows (or, through
+// Xwayland, over X11 windows).
+bool PointerReadable(SessionKind kind, const QString& qtPlatformName);
+
 // The X11 screen-saver extension on $DISPLAY; nullptr without an X server that has it.
 std::unique_ptr<IdleTimeSource> MakeX11IdleTimeSource();
 // GNOME's idle monitor (org.gnome.Mutter.IdleMonitor); also answers under Wayland.
 std::unique_ptr<IdleTimeSource> MakeMutterIdleTimeSource(const QDBusConnection& sessionBus);
-// org.freedesktop.ScreenSaver's session idle time.
+// KDE's screen locker at its own path /ScreenSaver, which counts in milliseconds.
+std::unique_ptr<IdleTimeSource> MakeKdeScreenSaverIdleTimeSource(const QDBusConnection& sessionBus);
+// org.freedesktop.ScreenSaver's session idle time, in seconds.
 std::unique_ptr<IdleTimeSource> MakeScreenSaverIdleTimeSource(const QDBusConnection& sessionBus);
 
-// The pointer from the windowing system, the idle time from the first source
-// that answers (X11, then GNOME, then the screen saver service); asked again
-// on every call, so a source that comes later is used when it comes.
+// The pointer where the session hands it out, the idle time from the first of
+// the session's sources that answers; asked again on every call, so a service
+// that comes later is used when it comes. The first form reads the kind of
+// session from the environment.
 std::unique_ptr<UserActivity> MakeUserActivity(const QDBusConnection& sessionBus);
+std::unique_ptr<UserActivity> MakeUserActivity(const QDBusConnection& sessionBus, SessionKind kind);

@@ -51,17 +51,13 @@ private:
 
 class DesktopUserActivity final : public UserActivity {
 public:
-    explicit DesktopUserActivity(const QDBusConnection& bus)
-    {
-        if (auto x11 = MakeX11IdleTimeSource())
-            sources_.push_back(std::move(x11));
-        sources_.push_back(MakeMutterIdleTimeSource(bus));
-        sources_.push_back(MakeScreenSaverIdleTimeSource(bus));
-    }
+    DesktopUserActivity(bool pointerReadable, std::vector<std::unique_ptr<IdleTimeSource>> sources) :
+        pointerReadable_(pointerReadable),
+        sources_(std::move(sources))
+    {}
     std::optional<QPoint> pointerPos() override
     {
-        // Wayland hands the pointer to no one but the window under it.
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        if (!pointerReadable_)
             return std::nullopt;
         return QCursor::pos();
     }
@@ -75,6 +71,7 @@ public:
     }
 
 private:
+    bool pointerReadable_;
     std::vector<std::unique_ptr<IdleTimeSource>> sources_;
 };
 
@@ -88,6 +85,14 @@ std::unique_ptr<IdleTimeSource> MakeMutterIdleTimeSource(const QDBusConnection& 
                                                 QStringLiteral("GetIdletime"), 1);
 }
 
+std::unique_ptr<IdleTimeSource> MakeKdeScreenSaverIdleTimeSource(const QDBusConnection& sessionBus)
+{
+    // The screen locker's own path; it counts in milliseconds there.
+    return std::make_unique<DBusIdleTimeSource>(
+        sessionBus, QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver"),
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime"), 1);
+}
+
 std::unique_ptr<IdleTimeSource> MakeScreenSaverIdleTimeSource(const QDBusConnection& sessionBus)
 {
     // The published interface counts this one in seconds.
@@ -96,7 +101,19 @@ std::unique_ptr<IdleTimeSource> MakeScreenSaverIdleTimeSource(const QDBusConnect
         QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime"), 1000);
 }
 
+std::unique_ptr<UserActivity> MakeUserActivity(const QDBusConnection& sessionBus, SessionKind kind)
+{
+    IdleTimeSourceMakers makers;
+    makers.x11 = [] { return MakeX11IdleTimeSource(); };
+    makers.gnome = [&sessionBus] { return MakeMutterIdleTimeSource(sessionBus); };
+    makers.kde = [&sessionBus] { return MakeKdeScreenSaverIdleTimeSource(sessionBus); };
+    makers.screenSaver = [&sessionBus] { return MakeScreenSaverIdleTimeSource(sessionBus); };
+    return std::make_unique<DesktopUserActivity>(PointerReadable(kind, QGuiApplication::platformName()),
+                                                 ChooseIdleTimeSources(kind, makers));
+}
+
 std::unique_ptr<UserActivity> MakeUserActivity(const QDBusConnection& sessionBus)
 {
-    return std::make_unique<DesktopUserActivity>(sessionBus);
+    return MakeUserActivity(
+        sessionBus, SessionKindFrom(qEnvironmentVariable("XDG_SESSION_TYPE"), qEnvironmentVariable("WAYLAND_DISPLAY")));
 }

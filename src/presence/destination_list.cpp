@@ -9,7 +9,7 @@ const QString DefaultKey = QStringLiteral("DEFAULT");
 
 bool DestinationList::record(const QString& text)
 {
-    if (text.isEmpty() || items.size() >= MaxItems || contains(text))
+    if (isBlank(text) || items.size() >= MaxItems || contains(text))
         return false;
     items.append(text);
     return true;
@@ -29,11 +29,14 @@ bool DestinationList::remove(const QString& text)
 DestinationList ReadDestinationList(const Profile& file)
 {
     DestinationList list;
+    // No stored value holds a line break: this default tells a missing key.
+    const QString missing = QStringLiteral("\n");
     for (int i = 1; i <= DestinationList::MaxItems; ++i) {
-        const QString item = file.readString(Section, QString::number(i), QString());
-        if (item.isEmpty())
+        const QString item = file.readString(Section, QString::number(i), missing);
+        if (item == missing)
             break;
-        list.items.append(item);
+        if (!DestinationList::isBlank(item))
+            list.items.append(item);
     }
     list.defaultItem = file.readString(Section, DefaultKey, QString());
     return list;
@@ -43,8 +46,12 @@ void WriteDestinationList(Profile& file, const DestinationList& list)
 {
     file.eraseSection(Section);
     // Only what the reader takes back is written, so the list always reads back whole.
-    const qsizetype count = std::min<qsizetype>(list.items.size(), DestinationList::MaxItems);
-    for (qsizetype i = 0; i < count; ++i)
-        file.writeString(Section, QString::number(i + 1), list.items.at(i));
+    int written = 0;
+    for (const QString& item : list.items) {
+        if (written == DestinationList::MaxItems)
+            break;
+        if (!DestinationList::isBlank(item))
+            file.writeString(Section, QString::number(++written), item);
+    }
     file.writeString(Section, DefaultKey, list.defaultItem);
 }

@@ -13,15 +13,18 @@ struct DestinationList {
     QString defaultItem;
 
     bool contains(const QString& text) const { return items.contains(text, Qt::CaseInsensitive); }
-    // Appends a text not listed yet (letter case aside). An empty text, or a
-    // 101st, is refused: it would cut the list short when read back.
+    // Appends a text not listed yet (letter case aside). A text that is empty
+    // after trimming, or a 101st, is refused: stored values are read back
+    // trimmed, and a blank or a 101st entry would not come back.
     bool record(const QString& text);
+    static bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
     // Removes the entry equal to the text (letter case aside); the default stays.
     bool remove(const QString& text);
 };
 
-// Reads from "1" upwards and stops at the first missing or empty key, or after
-// MaxItems.
+// Reads from "1" upwards and stops at the first missing key, or after MaxItems
+// keys. A blank value is left out and reading goes on: a list stored with one
+// must not lose the entries behind it at the next save.
 DestinationList ReadDestinationList(const Profile& file);
-// Replaces the whole section.
+// Replaces the whole section, numbered without gaps; blank entries are left out.
 void WriteDestinationList(Profile& file, const DestinationList& list);

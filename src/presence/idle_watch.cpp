@@ -51,3 +51,21 @@ bool IdleWatch::addQuietCheck()
     const bool passed = IdleTime * MsPerDay + 0.5 > IdleLimit * MsPerDay;
     return passed && !AutoAway;
 }
+
+IdleWatch::Sight IdleWatch::look(const Sample& sample)
+{
+    if (sample.pointer || sample.inputIdleMs) {
+        // A source that stops answering later is a passing fault, not a
+        // desktop that cannot see the user.
+        blindNoticeDue_ = false;
+        return Sight::Sees;
+    }
+    // Without a login every check is activity anyway.
+    if (!sample.loggedIn)
+        return Sight::Sees;
+    IdleTime = 0;
+    if (!blindNoticeDue_)
+        return Sight::Blind;
+    blindNoticeDue_ = false;
+    return Sight::BlindFromTheStart;
+}

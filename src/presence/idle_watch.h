@@ -37,4 +37,20 @@ public:
     // Counts one quiet check. True when it is the one that passes the limit
     // for this idle period: the away is due, once.
     bool addQuietCheck();
+
+    // A logged-in check that sees neither the pointer nor the input idle time
+    // cannot tell a user typing from an empty desk: counted as quiet, it would
+    // report a working user away. It counts for nothing instead, and restarts
+    // the count, since whatever happened meanwhile went unseen.
+    enum class Sight {
+        Sees,
+        Blind,
+        // Blind, and no check of this run has seen anything before: the
+        // desktop offers nothing to see with, which the user is told once.
+        BlindFromTheStart,
+    };
+    Sight look(const Sample& sample);
+
+private:
+    bool blindNoticeDue_ = true;
 };

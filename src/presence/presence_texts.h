@@ -46,6 +46,8 @@ inline const QString IdleAwayRefused = QStringLiteral(
     "アイドル時間が%1分を超えましたので、不在状態に変更しようとして失敗しました(%2)");
 inline const QString IdleAwayFailed = QStringLiteral(
     "アイドル時間が%1分を超えましたので、不在状態に変更しようとして失敗しました\n%2");
+inline const QString IdleUndetectable = QStringLiteral(
+    "このデスクトップでは操作の有無を検出できませんので、アイドル時間による自動的な不在通知は行いません。");
 
 inline const QString BatteryLow = QStringLiteral("バッテリー切れ");
 } // namespace PresenceTexts

@@ -26,6 +26,8 @@ private slots:
     void returnOutcomes_data();
     void returnOutcomes();
     void unreachableKeepsTheState();
+    void desktopThatSeesNothingNeverGoesAway();
+    void sightLostLaterIsNotAnnounced();
 };
 
 namespace {
@@ -288,6 +290,45 @@ void TestIdle::unreachableKeepsTheState()
     agent.form->Controls.URLEdit->setText(agent.portal.portalUrl());
     Move(agent);
     QCOMPARE(agent.operations(), (QStringList{"NotLives", "SetLives"}));
+}
+
+void TestIdle::desktopThatSeesNothingNeverGoesAway()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    // No input idle time from any source, and the pointer unknown (Wayland).
+    agent.fake.activity.pointer.reset();
+    Ticks(agent, 400);
+    QCOMPARE(agent.operations(), QStringList{});
+    QVERIFY(!agent.form->Idle.AutoAway);
+    const auto notices = agent.fake.tray.notifier.notices;
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().title, agent.form->windowTitle());
+    QCOMPARE(notices.first().text,
+             QStringLiteral("このデスクトップでは操作の有無を検出できませんので、アイドル時間による自動的な不在通知は"
+                            "行いません。"));
+    QCOMPARE(notices.first().iconKind, 2);
+    QCOMPARE(notices.first().timeoutMs, 10000);
+    QVERIFY(agent.form->ActiveChkTimer->isActive());
+}
+
+void TestIdle::sightLostLaterIsNotAnnounced()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    Ticks(agent, 150);
+    // The idle-time service stops answering for a while: nothing counts.
+    agent.fake.activity.pointer.reset();
+    Ticks(agent, 300);
+    QCOMPARE(agent.operations(), QStringList{});
+    QCOMPARE(BalloonTexts(agent), QStringList{});
+
+    // When it answers again, the count starts over.
+    agent.fake.activity.idleMs = 3600000;
+    Ticks(agent, 199);
+    QCOMPARE(agent.operations(), QStringList{});
+    Ticks(agent, 1);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
 }
 
 QTEST_MAIN(TestIdle)

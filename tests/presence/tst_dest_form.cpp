@@ -22,6 +22,7 @@ private slots:
     void everyCloseStoresTheList_data();
     void everyCloseStoresTheList();
     void keepsAtMost100();
+    void blankDestinationCutsNothing();
 
 private:
     QString write(const QByteArray& destinationSection);
@@ -180,6 +181,26 @@ void TestDestForm::keepsAtMost100()
     QCOMPARE(form.destinations().items.size(), 100);
     form.GoButton->click();
     QCOMPARE(ProfileFile(path, *cp).readString("DESTINATION", "101", "none"), QStringLiteral("none"));
+}
+
+void TestDestForm::blankDestinationCutsNothing()
+{
+    // One blank entry stored by an older version among four.
+    const QString path = write("1=a\n2= \n3=b\n4=c\n");
+    {
+        ProfileFile ini(path, *cp);
+        TDestForm form(nullptr, ini);
+        QCOMPARE(form.destinations().items, (QStringList{"a", "b", "c"}));
+        for (const char* text : {"   ", "d", "e"}) {
+            form.CommentList->setEditText(QString::fromLatin1(text));
+            form.AddButton->click();
+        }
+        QCOMPARE(form.destinations().items, (QStringList{"a", "b", "c", "d", "e"}));
+        form.CanButton->click();
+    }
+    ProfileFile ini(path, *cp);
+    TDestForm again(nullptr, ini);
+    QCOMPARE(again.destinations().items, (QStringList{"a", "b", "c", "d", "e"}));
 }
 
 QTEST_MAIN(TestDestForm)

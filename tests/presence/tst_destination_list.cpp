@@ -10,6 +10,7 @@ private slots:
     void readStopsAtTheFirstGap_data();
     void readStopsAtTheFirstGap();
     void writeReplacesTheSection();
+    void blankTextsAreNeverKept();
 };
 
 void TestDestinationList::readStopsAtTheFirstGap_data()
@@ -17,7 +18,10 @@ void TestDestinationList::readStopsAtTheFirstGap_data()
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("1 2 4") << QByteArray("1=a\n2=b\n4=d\n") << QStringList{"a", "b"};
-    QTest::newRow("empty 2") << QByteArray("1=a\n2=\n3=c\n") << QStringList{"a"};
+    // A blank left by an older version is read past, not taken as the end.
+    QTest::newRow("empty 2") << QByteArray("1=a\n2=\n3=c\n") << QStringList{"a", "c"};
+    QTest::newRow("spaces 2") << QByteArray("1=a\n2=   \n3=c\n4=d\n") << QStringList{"a", "c", "d"};
+    QTest::newRow("full-width spaces 2") << QByteArray("1=a\n2=\u3000\u3000\n3=c\n") << QStringList{"a", "c"};
     QTest::newRow("none") << QByteArray("DEFAULT=x\n") << QStringList{};
     QByteArray many;
     QStringList first100;
@@ -56,6 +60,24 @@ void TestDestinationList::writeReplacesTheSection()
     QCOMPARE(back.defaultItem, QStringLiteral("外出"));
     QCOMPARE(ini.readString("DESTINATION", "7", "gone"), QStringLiteral("gone"));
     QCOMPARE(ini.readString("SETTING", "URL", ""), QStringLiteral("http://h/f"));
+}
+
+void TestDestinationList::blankTextsAreNeverKept()
+{
+    DestinationList list;
+    for (const QString& blank : {QString(), QStringLiteral("  "), QStringLiteral("\t "), QStringLiteral("\u3000")})
+        QVERIFY2(!list.record(blank), qPrintable(QLatin1Char('"') + blank + QLatin1Char('"')));
+    QVERIFY(list.record(QStringLiteral(" 会議室 ")));
+    QCOMPARE(list.items, QStringList{QStringLiteral(" 会議室 ")});
+
+    // A list that holds blanks anyway is stored without them and without gaps.
+    QTemporaryDir dir;
+    auto cp = MakeCodePage("UTF-8");
+    ProfileFile ini(dir.filePath("KorvelPop.ini"), *cp);
+    WriteDestinationList(ini, {{"a", " ", "b", "", "c"}, "b"});
+    QCOMPARE(ini.readString("DESTINATION", "3", ""), QStringLiteral("c"));
+    QCOMPARE(ini.readString("DESTINATION", "4", "none"), QStringLiteral("none"));
+    QCOMPARE(ReadDestinationList(ini).items, (QStringList{"a", "b", "c"}));
 }
 
 QTEST_GUILESS_MAIN(TestDestinationList)

@@ -1,0 +1,20 @@
+#include "app/idle_sight.h"
+
+#include "app/main.h"
+#include "presence/presence_texts.h"
+
+namespace {
+constexpr int IconWarning = 2;
+} // namespace
+
+bool IdleCheckSeesNothing(TMainForm& form, const IdleWatch::Sample& sample)
+{
+    switch (form.Idle.look(sample)) {
+    case IdleWatch::Sight::Sees: return false;
+    case IdleWatch::Sight::BlindFromTheStart:
+        form.ShowBalloon(form.windowTitle(), PresenceTexts::IdleUndetectable, IconWarning, 10);
+        return true;
+    case IdleWatch::Sight::Blind: return true;
+    }
+    return true;
+}
