@@ -48,10 +48,15 @@ int SensitivityOf(icalcomponent* event)
     }
 }
 
-// Outlook writes its own busy status beside the standard properties; when it
-// is there it is the user's choice, otherwise transparency and status decide.
+// A cancelled meeting leaves the time free, whatever else it says: Outlook
+// itself shows it free. Otherwise Outlook's own busy status, written beside
+// the standard properties, is the user's choice; without it transparency and
+// status decide.
 int BusyStatusOf(icalcomponent* event)
 {
+    const icalproperty_status status = icalcomponent_get_status(event);
+    if (status == ICAL_STATUS_CANCELLED)
+        return olFree;
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
         if (qstricmp(icalproperty_get_x_name(p), "X-MICROSOFT-CDO-BUSYSTATUS") != 0)
@@ -72,7 +77,7 @@ int BusyStatusOf(icalcomponent* event)
         if (icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT)
             return olFree;
     }
-    if (icalcomponent_get_status(event) == ICAL_STATUS_TENTATIVE)
+    if (status == ICAL_STATUS_TENTATIVE)
         return olTentative;
     return olBusy;
 }
