@@ -44,11 +44,12 @@ void TMainForm::OutLook1Click()
         }
     } cleanUp{this, outlook.get()};
 
-    if (!outlook->Connect()) {
-        ShowBalloon(windowTitle(), OutlookTexts::CannotUse, IconError, 10);
+    const CandidateList found = CollectCandidates(*outlook, QDateTime::currentDateTime());
+    if (found.refusal != CalendarRefusal::None) {
+        ShowBalloon(windowTitle(), RefusalText(found.refusal), IconError, 10);
         return;
     }
-    const ArrayOfTSchedule candidates = CollectCandidates(outlook->Items(), QDateTime::currentDateTime());
+    const ArrayOfTSchedule& candidates = found.schedules;
     if (candidates.isEmpty()) {
         ShowBalloon(windowTitle(), OutlookTexts::NothingToRegister, IconInformation, 10);
         return;

@@ -27,30 +27,62 @@ std::optional<qint64> ScheduleStatusOf(int busyStatus)
     }
 }
 
-ArrayOfTSchedule CollectCandidates(const QList<AppointmentItem>& items, const QDateTime& now)
+std::optional<TSchedule> CandidateOf(const AppointmentItem& item, const QDateTime& now)
 {
     // Compared on the local day count the portal's times use: one day back is
     // the same clock time on the day before.
-    const TDateTime since = ToDayCount(now) - 1.0;
-    ArrayOfTSchedule candidates;
-    for (const AppointmentItem& item : items) {
-        if (!(ToDayCount(item.Start) > since))
+    if (!(ToDayCount(item.Start) > ToDayCount(now) - 1.0))
+        return std::nullopt;
+    if (item.Sensitivity == olPrivate)
+        return std::nullopt;
+    const std::optional<qint64> status = ScheduleStatusOf(item.BusyStatus);
+    if (!status)
+        return std::nullopt;
+    TSchedule s;
+    s.ID = 0;
+    s.StartTime = ToDayCount(HalfHourFloor(item.Start));
+    s.EndTime = ToDayCount(HalfHourFloor(item.End));
+    s.Status = *status;
+    s.Subject = item.Subject;
+    s.Comment = item.Body;
+    return s;
+}
+
+CandidateList CollectCandidates(CalendarSource& calendar, const QDateTime& now, qsizetype maxCandidates)
+{
+    CandidateList found;
+    found.refusal = calendar.Connect();
+    if (found.refusal != CalendarRefusal::None)
+        return found;
+    AppointmentItem item;
+    for (;;) {
+        const CalendarSource::Step step = calendar.GetNext(item);
+        if (step == CalendarSource::Step::End)
+            return found;
+        if (step == CalendarSource::Step::TooLarge) {
+            found = {CalendarRefusal::TooLarge, {}};
+            return found;
+        }
+        std::optional<TSchedule> candidate = CandidateOf(item, now);
+        if (!candidate)
             continue;
-        if (item.Sensitivity == olPrivate)
-            continue;
-        const std::optional<qint64> status = ScheduleStatusOf(item.BusyStatus);
-        if (!status)
-            continue;
-        TSchedule s;
-        s.ID = 0;
-        s.StartTime = ToDayCount(HalfHourFloor(item.Start));
-        s.EndTime = ToDayCount(HalfHourFloor(item.End));
-        s.Status = *status;
-        s.Subject = item.Subject;
-        s.Comment = item.Body;
-        candidates.append(s);
+        if (found.schedules.size() == maxCandidates) {
+            found = {CalendarRefusal::TooManyCandidates, {}};
+            return found;
+        }
+        found.schedules.append(std::move(*candidate));
     }
-    return candidates;
+}
+
+QString RefusalText(CalendarRefusal refusal)
+{
+    switch (refusal) {
+    case CalendarRefusal::None: break;
+    case CalendarRefusal::CannotUse: return OutlookTexts::CannotUse;
+    case CalendarRefusal::TooLarge: return OutlookTexts::CalendarTooLarge;
+    case CalendarRefusal::TooManyCandidates: return OutlookTexts::TooManyCandidates.arg(CalendarBounds::MaxCandidates);
+    }
+    return {};
 }
 
 QString RegistrationResultText(qsizetype candidates, qint32 result)

@@ -20,15 +20,28 @@ struct AppointmentItem {
     QString Body;
 };
 
+// Why a registration stops short of the portal, when it does.
+enum class CalendarRefusal {
+    None,
+    CannotUse,         // the calendar cannot be attached or is not a calendar
+    TooLarge,          // the calendar is beyond what the agent reads (calendar_bounds.h)
+    TooManyCandidates, // more schedules than one request carries
+};
+
 class CalendarSource {
 public:
+    enum class Step { Item, End, TooLarge };
+
     virtual ~CalendarSource() = default;
-    // Attaches to the calendar; false when it cannot be used at all.
-    virtual bool Connect() = 0;
-    // The items in the order the calendar yields them; a recurring series is
-    // one item with its own start. Throws KorvelError when reading fails.
-    virtual QList<AppointmentItem> Items() = 0;
-    // Lets go of the calendar; never asks its program to quit.
+    // Attaches to the calendar and stands before its first item; None once
+    // attached.
+    virtual CalendarRefusal Connect() = 0;
+    // The next item, in the order the calendar yields them; a recurring series
+    // is one item with its own start. Items come one at a time so that only
+    // the ones registered are kept. Throws KorvelError when reading fails.
+    virtual Step GetNext(AppointmentItem& item) = 0;
+    // Lets go of the calendar and of all it took to read it; never asks its
+    // program to quit.
     virtual void Release() = 0;
 };
 

@@ -2,38 +2,24 @@
 // or export them, read with libical. Nothing is written to it.
 #include <libical/ical.h>
 
-#include <QFile>
 #include <QStandardPaths>
-#include <QTimeZone>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
+#include "core/korvel_error.h"
+#include "outlook/calendar_bounds.h"
 #include "outlook/calendar_source.h"
+#include "outlook/ics_stream_linux.h"
+#include "outlook/ics_zones_linux.h"
+#include "outlook/outlook_texts.h"
+#include "platform/regular_file.h"
 
 namespace {
 
 QString ToQString(const char* text)
 {
     return text ? QString::fromUtf8(text) : QString();
-}
-
-// A date-time of the file as local time: a zone given by the file (UTC or a
-// TZID) is converted; a floating time is taken as local already; an all-day
-// date starts at local midnight.
-QDateTime LocalTimeOf(const icaltimetype& t, icalproperty* property)
-{
-    const QDate date(t.year, t.month, t.day);
-    if (icaltime_is_date(t))
-        return QDateTime(date, QTime(0, 0));
-    const QTime clock(t.hour, t.minute, t.second);
-    if (t.zone)
-        return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(t, t.zone)).toLocalTime();
-    if (property) {
-        if (icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER)) {
-            const QTimeZone zone(QByteArray(icalparameter_get_tzid(tzid)));
-            if (zone.isValid())
-                return QDateTime(date, clock, zone).toLocalTime();
-        }
-    }
-    return QDateTime(date, clock);
 }
 
 int SensitivityOf(icalcomponent* event)
@@ -48,15 +34,20 @@ int SensitivityOf(icalcomponent* event)
     }
 }
 
-// Outlook writes its own busy status beside the standard properties; when it
-// is there it is the user's choice, otherwise transparency and status decide.
+// A cancelled meeting leaves the time free, whatever else it says: Outlook
+// itself shows it free. Otherwise Outlook's own busy status, written beside
+// the standard properties, is the user's choice; without it transparency and
+// status decide.
 int BusyStatusOf(icalcomponent* event)
 {
+    const icalproperty_status status = icalcomponent_get_status(event);
+    if (status == ICAL_STATUS_CANCELLED)
+        return olFree;
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
         if (qstricmp(icalproperty_get_x_name(p), "X-MICROSOFT-CDO-BUSYSTATUS") != 0)
             continue;
-        const QString value = ToQString(icalproperty_get_value_as_string(p)).trimmed().toUpper();
+        const QString value = ToQString(icalproperty_get_x(p)).trimmed().toUpper();
         if (value == u"FREE")
             return olFree;
         if (value == u"TENTATIVE")
@@ -72,38 +63,47 @@ int BusyStatusOf(icalcomponent* event)
         if (icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT)
             return olFree;
     }
-    if (icalcomponent_get_status(event) == ICAL_STATUS_TENTATIVE)
+    if (status == ICAL_STATUS_TENTATIVE)
         return olTentative;
     return olBusy;
 }
 
-void AppendEvents(icalcomponent* calendar, QList<AppointmentItem>& items)
+QDateTime EndOf(icalcomponent* event, const QDateTime& start, bool allDay, IcsZones& zones)
 {
-    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        // A changed occurrence of a series is not an item of its own: the
-        // series is seen once, as its master.
-        if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
-            continue;
-        icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-        if (!startProperty)
-            continue; // not an appointment: no time to register
-        const icaltimetype start = icalcomponent_get_dtstart(event);
-        if (icaltime_is_null_time(start))
-            continue;
-        AppointmentItem item;
-        item.Start = LocalTimeOf(start, startProperty);
-        const icaltimetype end = icalcomponent_get_dtend(event);
-        if (!icaltime_is_null_time(end))
-            item.End = LocalTimeOf(end, icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY));
-        else
-            item.End = icaltime_is_date(start) ? item.Start.addDays(1) : item.Start;
-        item.Sensitivity = SensitivityOf(event);
-        item.BusyStatus = BusyStatusOf(event);
-        item.Subject = ToQString(icalcomponent_get_summary(event));
-        item.Body = ToQString(icalcomponent_get_description(event));
-        items.append(item);
+    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        const QDateTime end = zones.localTime(p, icalproperty_get_dtend(p));
+        if (end.isValid())
+            return end;
     }
+    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype d = icalproperty_get_duration(p);
+        const int sign = d.is_neg ? -1 : 1;
+        return start.addDays(sign * qint64(d.weeks * 7 + d.days))
+            .addSecs(sign * (qint64(d.hours) * 3600 + qint64(d.minutes) * 60 + d.seconds));
+    }
+    return allDay ? start.addDays(1) : start;
+}
+
+// The appointment an event stands for; false when it is none: a changed
+// occurrence of a series (the series is seen once, as its master) or an
+// event without a start.
+bool AppointmentOf(icalcomponent* event, IcsZones& zones, AppointmentItem& item)
+{
+    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+        return false;
+    icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    if (!startProperty)
+        return false;
+    const icaltimetype start = icalproperty_get_dtstart(startProperty);
+    item.Start = zones.localTime(startProperty, start);
+    if (!item.Start.isValid())
+        return false;
+    item.End = EndOf(event, item.Start, icaltime_is_date(start), zones);
+    item.Sensitivity = SensitivityOf(event);
+    item.BusyStatus = BusyStatusOf(event);
+    item.Subject = ToQString(icalcomponent_get_summary(event));
+    item.Body = ToQString(icalcomponent_get_description(event));
+    return true;
 }
 
 class ICalendarFile final : public CalendarSource {
@@ -113,55 +113,78 @@ public:
     {}
     ~ICalendarFile() override { Release(); }
 
-    bool Connect() override
+    CalendarRefusal Connect() override
     {
         Release();
-        QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray text = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        root_ = icalparser_parse_string(text.constData());
-        if (!root_ || !hasCalendar()) {
+        file_ = RegularFile(path_);
+        if (!file_.isOpen())
+            return CalendarRefusal::CannotUse;
+        if (file_.size() > CalendarBounds::MaxFileBytes) {
             Release();
-            return false;
+            return CalendarRefusal::TooLarge;
         }
-        return true;
+        stream_ = std::make_unique<IcsStream>(
+            [this](char* data, qint64 max) { return file_.read(data, max); },
+            IcsStream::Bounds{CalendarBounds::MaxFileBytes, CalendarBounds::MaxComponents, CalendarBounds::MaxLineBytes,
+                              CalendarBounds::MaxZoneRules});
+        zones_ = std::make_unique<IcsZones>(CalendarBounds::MaxZones);
+        if (!stream_->startsCalendar()) {
+            Release();
+            return CalendarRefusal::CannotUse;
+        }
+        return CalendarRefusal::None;
     }
 
-    QList<AppointmentItem> Items() override
+    Step GetNext(AppointmentItem& item) override
     {
-        QList<AppointmentItem> items;
-        if (!root_)
-            return items;
-        if (icalcomponent_isa(root_) == ICAL_VCALENDAR_COMPONENT) {
-            AppendEvents(root_, items);
-        } else {
-            // Several calendars in one file: each in turn.
-            for (icalcomponent* c = icalcomponent_get_first_component(root_, ICAL_VCALENDAR_COMPONENT); c;
-                 c = icalcomponent_get_next_component(root_, ICAL_VCALENDAR_COMPONENT))
-                AppendEvents(c, items);
+        if (!stream_)
+            return Step::End;
+        for (;;) {
+            icalcomponent* component = nullptr;
+            switch (stream_->next(&component)) {
+            case IcsStream::Step::Event: {
+                const bool isItem = AppointmentOf(component, *zones_, item);
+                icalcomponent_free(component);
+                if (isItem)
+                    return Step::Item;
+                break;
+            }
+            case IcsStream::Step::Zone:
+                if (!zones_->add(component, stream_->zoneRulesCut()))
+                    return Step::TooLarge;
+                break;
+            case IcsStream::Step::TooLarge: return Step::TooLarge;
+            case IcsStream::Step::Failed: throw KorvelError(OutlookTexts::CalendarUnreadable.arg(path_));
+            case IcsStream::Step::End:
+            case IcsStream::Step::NotCalendar: return Step::End;
+            }
         }
-        return items;
     }
 
     void Release() override
     {
-        if (root_)
-            icalcomponent_free(root_);
-        root_ = nullptr;
+        const bool used = stream_ || zones_ || file_.isOpen();
+        stream_.reset();
+        zones_.reset();
+        file_.close();
+        if (!used)
+            return;
+        // What libical keeps for the whole process: the zones it loaded from
+        // the system and the ring of its temporary strings.
+        icaltimezone_free_builtin_timezones();
+        icalmemory_free_ring();
+#ifdef __GLIBC__
+        // Hand the heap the reading grew back to the system, so the agent's
+        // memory is what it was before the command.
+        malloc_trim(0);
+#endif
     }
 
 private:
-    bool hasCalendar() const
-    {
-        return icalcomponent_isa(root_) == ICAL_VCALENDAR_COMPONENT
-            || icalcomponent_get_first_component(root_, ICAL_VCALENDAR_COMPONENT) != nullptr;
-    }
-
     QString path_;
-    icalcomponent* root_ = nullptr;
+    RegularFile file_;
+    std::unique_ptr<IcsStream> stream_;
+    std::unique_ptr<IcsZones> zones_;
 };
 
 } // namespace

@@ -17,6 +17,12 @@ inline const QString RegisteredMiddle = QStringLiteral("件の登録対象スケ
 inline const QString RegisteredTail = QStringLiteral("件のスケジュールがKorvelに追加登録されました");
 // Not a text of the portal: the portal answered a count no calendar can hold.
 inline const QString ResultOutOfRange = QStringLiteral("AppointmentReg の結果 %1 は 32 ビット整数の範囲外です");
+// A calendar beyond what the agent reads (calendar_bounds.h): nothing is sent.
+inline const QString CalendarTooLarge = QStringLiteral(
+    "OutLookの予定表が大きすぎるため、スケジュールをKorvelに登録できませんでした。");
+// More candidates than one request carries; %1 is the bound. Nothing is sent.
+inline const QString TooManyCandidates = QStringLiteral(
+    "OutLookの予定表の登録対象スケジュールが%1件を超えるため、Korvelに登録できませんでした。");
 // A calendar file that could be opened but not read through.
 inline const QString CalendarUnreadable = QStringLiteral("%1 を読み込めません");
 } // namespace OutlookTexts

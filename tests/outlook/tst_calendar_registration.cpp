@@ -1,12 +1,17 @@
 // Registering calendar appointments as portal schedules: the calendar file,
 // the candidate rules, and the tray command against the fake portal.
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QApplication>
 
 #include "app/app_texts.h"
 #include "fakes/fake_agent.h"
+#include "outlook/calendar_bounds.h"
 #include "outlook/calendar_candidates.h"
 #include "outlook/calendar_source.h"
 #include "outlook/outlook_texts.h"
@@ -18,6 +23,39 @@ const QString Fixtures = QStringLiteral(KORVEL_CALENDAR_FIXTURES);
 QDateTime At(int day, int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2030, 1, day), QTime(hour, minute, second));
+}
+
+QDateTime On(int year, int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+}
+
+// What stands at the calendar's place; each of these but Text is no calendar.
+enum class Placed { Nothing, Text, Folder, Fifo, Device, DanglingLink, OverSizeBound };
+
+// Puts it at path; false when the system would not.
+bool Place(Placed what, const QString& path, const QByteArray& text = {})
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (what) {
+    case Placed::Nothing: return true;
+    case Placed::Text: {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    }
+    case Placed::Folder: return QDir().mkdir(path);
+    case Placed::Fifo: return ::mkfifo(name.constData(), 0600) == 0;
+    // A device that never ends: read whole, it would take all memory.
+    case Placed::Device: return QFile::link(QStringLiteral("/dev/zero"), path);
+    case Placed::DanglingLink: return QFile::link(path + QStringLiteral(".gone"), path);
+    case Placed::OverSizeBound: {
+        // Sparse: a calendar start and then nothing, one byte over the bound.
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n") > 0
+            && f.resize(CalendarBounds::MaxFileBytes + 1);
+    }
+    }
+    return false;
 }
 
 struct Sent {
@@ -33,7 +71,8 @@ QDateTime FromDayCount(TDateTime days)
     return base.addMSecs(qRound64(days * 86'400'000.0));
 }
 
-// An .ics text with one floating-time appointment per start, from now on.
+// An .ics text with one floating-time appointment a day, from the day after
+// tomorrow on.
 QByteArray FutureCalendar(int count)
 {
     QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//KorvelPop tests//EN\r\n";
@@ -48,6 +87,7 @@ QByteArray FutureCalendar(int count)
     return ics + "END:VCALENDAR\r\n";
 }
 } // namespace
+Q_DECLARE_METATYPE(Placed)
 
 class TestCalendarRegistration : public QObject {
     Q_OBJECT
@@ -57,12 +97,13 @@ private slots:
     void halfHourFloorNeverRoundsUp();
     void unusableCalendarFiles_data();
     void unusableCalendarFiles();
+    void everyCandidateIsKeptUpToTheBound();
 
     void registersAllCandidatesAndReportsTheResult_data();
     void registersAllCandidatesAndReportsTheResult();
     void answeringNoTouchesNothing();
-    void calendarThatCannotBeUsedIsReportedAndNothingIsSent_data();
-    void calendarThatCannotBeUsedIsReportedAndNothingIsSent();
+    void refusedCalendarIsReportedAndNothingIsSent_data();
+    void refusedCalendarIsReportedAndNothingIsSent();
     void nothingToRegister();
     void busyPollOrNoLoginStops();
     void resultOutOfRangeIsAnErrorAfterTheCleanUp();
@@ -76,9 +117,10 @@ private:
 void TestCalendarRegistration::candidatesFromTheCalendarFile()
 {
     const auto calendar = MakeCalendarSource(Fixtures + QStringLiteral("/calendar.ics"));
-    QVERIFY(calendar->Connect());
-    const ArrayOfTSchedule sent = CollectCandidates(calendar->Items(), At(10, 9, 0));
+    const CandidateList found = CollectCandidates(*calendar, At(10, 9, 0));
     calendar->Release();
+    QCOMPARE(found.refusal, CalendarRefusal::None);
+    const ArrayOfTSchedule& sent = found.schedules;
 
     const QList<Sent> expected{
         {QStringLiteral("quarter past"), At(10, 10, 0), At(10, 10, 30), 1},
@@ -89,6 +131,13 @@ void TestCalendarRegistration::candidatesFromTheCalendarFile()
         {QStringLiteral("utc"), At(10, 15, 0), At(10, 16, 0), 1}, // 06:15Z in Tokyo
         {QStringLiteral("all day"), At(11, 0, 0), At(12, 0, 0), 1},
         {QStringLiteral("elsewhere"), At(11, 9, 0), At(11, 10, 0), 0},
+        // Both cancelled meetings are free, whatever Outlook's status says.
+        // Times in a zone the system knows come from its zone database; the
+        // custom zone's own rules give summer time, also after 2037.
+        {QStringLiteral("berlin"), At(10, 18, 0), At(10, 19, 0), 1},
+        {QStringLiteral("custom zone in summer"), On(2030, 7, 10, 17, 0), On(2030, 7, 10, 18, 0), 1},
+        {QStringLiteral("custom zone in 2040"), On(2040, 7, 10, 17, 0), On(2040, 12, 10, 19, 0), 1},
+        {QStringLiteral("windows zone name"), At(10, 20, 0), At(10, 21, 30), 1},
     };
     QCOMPARE(sent.size(), expected.size());
     for (qsizetype i = 0; i < sent.size(); ++i) {
@@ -99,6 +148,7 @@ void TestCalendarRegistration::candidatesFromTheCalendarFile()
         QCOMPARE(sent[i].ID, 0);
     }
     QCOMPARE(sent[0].Comment, QStringLiteral("room 3"));
+    QCOMPARE(sent[8].Comment, QString()); // an alarm's text is not the appointment's
 }
 
 void TestCalendarRegistration::halfHourFloorNeverRoundsUp_data()
@@ -120,23 +170,41 @@ void TestCalendarRegistration::halfHourFloorNeverRoundsUp()
 
 void TestCalendarRegistration::unusableCalendarFiles_data()
 {
-    QTest::addColumn<QByteArray>("contents"); // empty: no file at all
-    QTest::newRow("missing") << QByteArray();
-    QTest::newRow("not iCalendar") << QByteArray("<html><body>calendar</body></html>\n");
-    QTest::newRow("a lone event") << QByteArray("BEGIN:VEVENT\r\nDTSTART:20300110T101500\r\nEND:VEVENT\r\n");
+    QTest::addColumn<Placed>("placed");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("missing") << Placed::Nothing << QByteArray();
+    QTest::newRow("empty") << Placed::Text << QByteArray();
+    QTest::newRow("not iCalendar") << Placed::Text << QByteArray("<html><body>calendar</body></html>\n");
+    QTest::newRow("a lone event") << Placed::Text
+                                  << QByteArray("BEGIN:VEVENT\r\nDTSTART:20300110T101500\r\nEND:VEVENT\r\n");
+    QTest::newRow("a folder") << Placed::Folder << QByteArray();
+    QTest::newRow("a FIFO") << Placed::Fifo << QByteArray();
+    QTest::newRow("a device") << Placed::Device << QByteArray();
+    QTest::newRow("a link to nothing") << Placed::DanglingLink << QByteArray();
 }
 
 void TestCalendarRegistration::unusableCalendarFiles()
 {
+    QFETCH(Placed, placed);
     QFETCH(QByteArray, contents);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("calendar.ics"));
-    if (!contents.isEmpty()) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(contents);
-    }
-    QVERIFY(!MakeCalendarSource(path)->Connect());
+    QVERIFY(Place(placed, path, contents));
+    QCOMPARE(MakeCalendarSource(path)->Connect(), CalendarRefusal::CannotUse);
+}
+
+void TestCalendarRegistration::everyCandidateIsKeptUpToTheBound()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("calendar.ics"));
+    QVERIFY(Place(Placed::Text, path, FutureCalendar(5)));
+    const auto calendar = MakeCalendarSource(path);
+    const QDateTime now = QDateTime::currentDateTime();
+    QCOMPARE(CollectCandidates(*calendar, now, 5).schedules.size(), 5);
+    const CandidateList over = CollectCandidates(*calendar, now, 4);
+    QCOMPARE(over.refusal, CalendarRefusal::TooManyCandidates);
+    QVERIFY(over.schedules.isEmpty());
+    calendar->Release();
 }
 
 std::unique_ptr<FakeAgent> TestCalendarRegistration::agentWithCalendar(const QString& path,
@@ -232,26 +300,31 @@ void TestCalendarRegistration::answeringNoTouchesNothing()
     QCOMPARE(agent->form->Tray.CoolTrayIcon1->picture().index, before.index);
 }
 
-void TestCalendarRegistration::calendarThatCannotBeUsedIsReportedAndNothingIsSent_data()
+void TestCalendarRegistration::refusedCalendarIsReportedAndNothingIsSent_data()
 {
+    QTest::addColumn<Placed>("placed");
     QTest::addColumn<QByteArray>("contents");
-    QTest::newRow("missing") << QByteArray();
-    QTest::newRow("not iCalendar") << QByteArray("just text\n");
+    QTest::addColumn<QString>("balloon");
+    QTest::newRow("missing") << Placed::Nothing << QByteArray() << OutlookTexts::CannotUse;
+    QTest::newRow("not iCalendar") << Placed::Text << QByteArray("just text\n") << OutlookTexts::CannotUse;
+    QTest::newRow("a FIFO") << Placed::Fifo << QByteArray() << OutlookTexts::CannotUse;
+    QTest::newRow("over the size bound") << Placed::OverSizeBound << QByteArray() << OutlookTexts::CalendarTooLarge;
+    QTest::newRow("too many candidates")
+        << Placed::Text << FutureCalendar(CalendarBounds::MaxCandidates + 1)
+        << QStringLiteral("OutLookの予定表の登録対象スケジュールが10000件を超えるため、Korvelに登録できませんでした。");
 }
 
-void TestCalendarRegistration::calendarThatCannotBeUsedIsReportedAndNothingIsSent()
+void TestCalendarRegistration::refusedCalendarIsReportedAndNothingIsSent()
 {
+    QFETCH(Placed, placed);
     QFETCH(QByteArray, contents);
+    QFETCH(QString, balloon);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("calendar.ics"));
-    if (!contents.isEmpty()) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(contents);
-    }
+    QVERIFY(Place(placed, path, contents));
     auto agent = agentWithCalendar(path);
     agent->form->OutLook1Click();
-    QCOMPARE(agent->balloon().text, OutlookTexts::CannotUse);
+    QCOMPARE(agent->balloon().text, balloon);
     QCOMPARE(agent->balloon().iconKind, 3);
     QVERIFY(registrations(*agent).isEmpty());
     QVERIFY(!agent->form->Tray.CoolTrayIcon1->cycleIcons());
