@@ -86,8 +86,9 @@ void TBrwsForm::UIWebBrowser1DocumentComplete(const QUrl& address)
 {
     const BrowserLogin login = host_.liveLogin ? host_.liveLogin() : BrowserLogin{};
     const QString text = address.toString(QUrl::FullyEncoded);
-    switch (ActionForDocument(text, PortalHomeUrl, PortalLoginUrl, login.portalUrl)) {
-    case DocumentAction::FillLogin: fillLoginForm(login); break;
+    const QString mainFrame = UIWebBrowser1->url().toString(QUrl::FullyEncoded);
+    switch (ActionForDocument(text, mainFrame, PortalHomeUrl, PortalLoginUrl, login.portalUrl)) {
+    case DocumentAction::FillLogin: fillLoginForm(text, login); break;
     case DocumentAction::OpenOutside:
         if (MayOpenOutside(address) && host_.openOutside)
             host_.openOutside(address);
@@ -96,11 +97,12 @@ void TBrwsForm::UIWebBrowser1DocumentComplete(const QUrl& address)
     }
 }
 
-void TBrwsForm::fillLoginForm(const BrowserLogin& login)
+void TBrwsForm::fillLoginForm(const QString& address, const BrowserLogin& login)
 {
     // The top-level document only, in a script world of our own that the
-    // page's scripts cannot reach into; a page without the form stays as it is.
-    UIWebBrowser1->page()->runJavaScript(LoginFillScript(login.userName, login.password),
+    // page's scripts cannot reach into; a page without the form stays as it
+    // is, and so does whatever page stands there by the time the script runs.
+    UIWebBrowser1->page()->runJavaScript(LoginFillScript(address, login.userName, login.password),
                                          QWebEngineScript::ApplicationWorld, [](const QVariant&) {});
 }
 
