@@ -69,6 +69,7 @@ private slots:
     void closeStoresPlacementAndReopeningStartsAtHome();
     void loginFrameInsideAnotherPageIsNotFilled();
     void fillScriptChecksTheAddressItRunsAt();
+    void unknownSchemesNeverReachTheDesktop();
 
 private:
     QWebEngineView* view() const
@@ -233,6 +234,25 @@ void TestBrowserWindow::fillScriptChecksTheAddressItRunsAt()
     evaluate(QStringLiteral("document.forms[0].txt_pass.value = ''"));
     QCOMPARE(evaluate(LoginFillScript(loginUrl(), User, Password)), QStringLiteral("true"));
     QCOMPARE(evaluate(QStringLiteral("document.forms[0].txt_pass.value")), Password);
+}
+
+void TestBrowserWindow::unknownSchemesNeverReachTheDesktop()
+{
+    DesktopOpener desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("smb"), &desktop, "open");
+    open();
+    QVERIFY(loadUrl(outside(QStringLiteral("/links.html"))));
+    // A real key press on the link: what the engine counts as the user's own click.
+    QSignalSpy loaded(view(), &QWebEngineView::loadFinished);
+    evaluate(QStringLiteral("document.getElementById('share').focus(); 1"));
+    QTest::sendKeyEvent(QTest::Press, view()->focusProxy(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, view()->focusProxy(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+    const bool ended = loaded.wait(PageLoadMs);
+    evaluate(QStringLiteral("1"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("smb"));
+    QVERIFY(ended);
+    QCOMPARE(desktop.opened, QList<QUrl>());
+    QCOMPARE(view()->url().toString(), outside(QStringLiteral("/links.html")));
 }
 
 int main(int argc, char* argv[])

@@ -41,6 +41,11 @@ TBrwsForm::TBrwsForm(const BrowserPlacement& placement, BrowserHost host) :
     layout->addWidget(UIWebBrowser1);
     setFocusProxy(UIWebBrowser1);
 
+    // Links of schemes the engine does not handle itself (smb:, sftp:, a
+    // desktop's own handlers) stop here: nothing but the http and https of
+    // the rules below may leave the window for the desktop.
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+
     connect(UIWebBrowser1, &QWebEngineView::loadFinished, this,
             [this](bool) { UIWebBrowser1DocumentComplete(UIWebBrowser1->url()); });
     connect(frames_, &FrameWatch::frameLoading, this, &TBrwsForm::UIWebBrowser1DocumentComplete, Qt::QueuedConnection);
