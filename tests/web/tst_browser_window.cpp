@@ -70,6 +70,7 @@ private slots:
     void loginFrameInsideAnotherPageIsNotFilled();
     void fillScriptChecksTheAddressItRunsAt();
     void unknownSchemesNeverReachTheDesktop();
+    void failedLoadsLeaveThePageAlone();
 
 private:
     QWebEngineView* view() const
@@ -253,6 +254,26 @@ void TestBrowserWindow::unknownSchemesNeverReachTheDesktop()
     QVERIFY(ended);
     QCOMPARE(desktop.opened, QList<QUrl>());
     QCOMPARE(view()->url().toString(), outside(QStringLiteral("/links.html")));
+    // The refused link ends as a failed load: the page is not handed on again.
+    QCOMPARE(openedOutside.size(), 1);
+}
+
+void TestBrowserWindow::failedLoadsLeaveThePageAlone()
+{
+    open();
+    QVERIFY(loadUrl(loginUrl()));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.forms[0].txt_pass.value")), Password, PageLoadMs);
+    evaluate(QStringLiteral("document.forms[0].txt_userid.value = 'typed'"));
+    // A download ends the load as failed, on the page that was there.
+    QVERIFY(!scriptedLoadSucceeds(outside(QStringLiteral("/file.bin"))));
+    QCOMPARE(view()->url().toString(), loginUrl());
+    evaluate(QStringLiteral("1"));
+    QCOMPARE(evaluate(QStringLiteral("document.forms[0].txt_userid.value")), QStringLiteral("typed"));
+
+    QVERIFY(loadUrl(outside(QStringLiteral("/links.html"))));
+    QCOMPARE(openedOutside.size(), 1);
+    QVERIFY(!scriptedLoadSucceeds(outside(QStringLiteral("/file.bin"))));
+    QCOMPARE(openedOutside.size(), 1);
 }
 
 int main(int argc, char* argv[])

@@ -46,8 +46,12 @@ TBrwsForm::TBrwsForm(const BrowserPlacement& placement, BrowserHost host) :
     // the rules below may leave the window for the desktop.
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
-    connect(UIWebBrowser1, &QWebEngineView::loadFinished, this,
-            [this](bool) { UIWebBrowser1DocumentComplete(UIWebBrowser1->url()); });
+    // A load that failed or was cancelled (a download, Stop, a refused link)
+    // leaves the page as it was: the rules ran for it when it finished.
+    connect(UIWebBrowser1, &QWebEngineView::loadFinished, this, [this](bool finished) {
+        if (finished)
+            UIWebBrowser1DocumentComplete(UIWebBrowser1->url());
+    });
     connect(frames_, &FrameWatch::frameLoading, this, &TBrwsForm::UIWebBrowser1DocumentComplete, Qt::QueuedConnection);
 
     FormCreate(placement);
