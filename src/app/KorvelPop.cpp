@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/pause.h"
 #include "platform/power_events.h"
+#include "platform/process_hardening.h"
 #include "platform/session_end.h"
 #include "platform/single_instance.h"
 #include "platform/sound_player.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char* argv[])
 {
+    HardenProcess();
     QApplication app(argc, argv);
     // The agent lives in the tray: closing the last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);

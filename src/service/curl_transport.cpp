@@ -1,10 +1,12 @@
 #include "service/curl_transport.h"
 
 #include <QList>
+#include <QScopeGuard>
 #include <curl/curl.h>
 
 #include "core/korvel_error.h"
 #include "platform/session_ending.h"
+#include "service/secret_wipe.h"
 #include "service/service_texts.h"
 
 namespace {
@@ -128,9 +130,16 @@ HttpAnswer CurlTransport::post(const QString& url, const QString& soapAction, co
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortWhenSessionEnds);
 
     // More than one scheme allowed makes curl ask without credentials first and
-    // hand them over only when the server challenges.
-    const QByteArray user = userName.toUtf8();
-    const QByteArray pass = password.toUtf8();
+    // hand them over only when the server challenges. Our copies and curl's
+    // last only as long as this request, whichever way it ends.
+    QByteArray user = userName.toUtf8();
+    QByteArray pass = password.toUtf8();
+    const auto forgetCredentials = qScopeGuard([&] {
+        curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
+        curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
+        WipeSecret(user);
+        WipeSecret(pass);
+    });
     if (!user.isEmpty() || !pass.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
         curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
@@ -146,8 +155,6 @@ HttpAnswer CurlTransport::post(const QString& url, const QString& soapAction, co
     // Nothing of this call may outlive it inside the reused handle.
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
-    curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
 
     if (result != CURLE_OK) {
         d->body.clear();

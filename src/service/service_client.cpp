@@ -1,6 +1,9 @@
 #include "service/service_client.h"
 
+#include <QScopeGuard>
+
 #include "service/curl_transport.h"
+#include "service/secret_wipe.h"
 #include "service/soap_request.h"
 
 namespace {
@@ -114,7 +117,12 @@ ServiceClient::~ServiceClient() = default;
 
 SoapResponse ServiceClient::call(const QString& url, const QString& operation, const QByteArray& request)
 {
+    // The credentials decrypted for this request go as soon as it is over,
+    // answered or failed, and before the answer is read: reading may stop at
+    // a message box for as long as the user leaves it open.
+    const auto wipe = qScopeGuard([this] { forgetCredentials(); });
     HttpAnswer answer = transport_->post(url, SoapActionOf(serviceNamespace, operation), request);
+    forgetCredentials();
     if (answer.status != 500)
         return SoapResponse(answer.body);
     // A 500 is read only for the fault it may carry; whatever else it holds,
@@ -136,8 +144,9 @@ std::unique_ptr<POPUPSoap> ServiceClient::proxy(const QString& url)
 void ServiceClient::setEndpoint(ServiceEndpoint endpoint)
 {
     endpoint_ = std::move(endpoint);
+    // Decrypted only when a request is sent, not now.
     transport_->onBeforePost = [this] { HTTPWebNode1BeforePost(); };
-    HTTPWebNode1BeforePost();
+    forgetCredentials();
 }
 
 void ServiceClient::HTTPWebNode1BeforePost()
@@ -146,4 +155,10 @@ void ServiceClient::HTTPWebNode1BeforePost()
         return;
     transport_->userName = cipher_->decrypt(endpoint_.credentials->WinAuthUsr);
     transport_->password = cipher_->decrypt(endpoint_.credentials->WinAuthPwd);
+}
+
+void ServiceClient::forgetCredentials()
+{
+    WipeSecret(transport_->userName);
+    WipeSecret(transport_->password);
 }

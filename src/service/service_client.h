@@ -39,17 +39,20 @@ public:
     // The stored credentials are decrypted with this, right before each request.
     void setCipher(const SettingCipher& cipher) { cipher_ = cipher; }
     // What the last successful URL check found; every later request goes there
-    // and offers its credentials. The transport takes them at once, too.
+    // and offers its credentials.
     void setEndpoint(ServiceEndpoint endpoint);
     const ServiceEndpoint& endpoint() const { return endpoint_; }
     // A proxy bound to the endpoint.
     std::unique_ptr<POPUPSoap> proxy() { return proxy(endpoint_.ServiceUrl); }
 
     // Runs before every request: the transport gets the endpoint's credentials
-    // decrypted afresh, the one place they are ever in clear.
+    // decrypted afresh, the one place they are ever in clear. They are wiped
+    // from the transport as soon as that request is over, however it ended.
     void HTTPWebNode1BeforePost();
 
 private:
+    void forgetCredentials();
+
     std::unique_ptr<SoapTransport> transport_;
     std::optional<SettingCipher> cipher_;
     ServiceEndpoint endpoint_;

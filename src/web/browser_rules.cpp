@@ -5,11 +5,11 @@
 
 #include "web/web_texts.h"
 
-DocumentAction ActionForDocument(const QString& address, const QString& homeUrl, const QString& loginUrl,
-                                 const QString& portalUrl)
+DocumentAction ActionForDocument(const QString& address, const QString& mainFrameAddress, const QString& homeUrl,
+                                 const QString& loginUrl, const QString& portalUrl)
 {
     if (address == loginUrl)
-        return DocumentAction::FillLogin;
+        return mainFrameAddress == loginUrl ? DocumentAction::FillLogin : DocumentAction::Nothing;
     if (address == homeUrl)
         return DocumentAction::Nothing;
     if (!address.contains(portalUrl, Qt::CaseSensitive))
@@ -45,13 +45,15 @@ BrowserPlacement CorrectedPlacement(std::optional<int> top, std::optional<int> l
     return p;
 }
 
-QString LoginFillScript(const QString& userName, const QString& password)
+QString LoginFillScript(const QString& pageAddress, const QString& userName, const QString& password)
 {
+    const QByteArray page = QJsonDocument(QJsonArray{pageAddress}).toJson(QJsonDocument::Compact);
     const QByteArray values = QJsonDocument(QJsonArray{userName, password}).toJson(QJsonDocument::Compact);
     const QByteArray names =
         QJsonDocument(QJsonArray{WebTexts::UserField, WebTexts::PasswordField}).toJson(QJsonDocument::Compact);
-    // Only the two JSON arrays vary; the function around them is fixed.
-    return QStringLiteral("(function (names, values) {\n"
+    // Only the three JSON arrays vary; the function around them is fixed.
+    return QStringLiteral("(function (page, names, values) {\n"
+                          "  if (location.href !== page[0]) return false;\n"
                           "  function textInput(e) {\n"
                           "    return e instanceof HTMLInputElement\n"
                           "        && (e.type === 'text' || e.type === 'password');\n"
@@ -69,6 +71,6 @@ QString LoginFillScript(const QString& userName, const QString& password)
                           "    } catch (e) {}\n"
                           "  }\n"
                           "  return false;\n"
-                          "})(%1, %2);")
-        .arg(QString::fromUtf8(names), QString::fromUtf8(values));
+                          "})(%1, %2, %3);")
+        .arg(QString::fromUtf8(page), QString::fromUtf8(names), QString::fromUtf8(values));
 }

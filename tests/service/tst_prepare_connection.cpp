@@ -7,6 +7,7 @@
 #include <QTcpServer>
 
 #include "app/main.h"
+#include "fakes/error_of.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_portal.h"
 #include "fakes/fake_tray.h"
@@ -242,23 +243,20 @@ void TestPrepareConnection::credentialsAreReadBeforeEveryRequest()
     TMainForm form(fake.desktop());
     form.Controls.URLEdit->setText(portal.portalUrl());
 
-    // Nothing registered yet: the default user with an empty password.
+    // Nothing registered yet: the default user with an empty password. The
+    // check leaves nothing in clear; the request decrypts them for itself.
+    const QString unauthorized = QStringLiteral("Unauthorized (401) - '%1'").arg(portal.serviceUrl());
     QVERIFY(form.PrepareConnection(true));
-    QCOMPARE(form.HTTPRIO1->HTTPWebNode().userName, QStringLiteral("Administrator"));
-    QCOMPARE(form.HTTPRIO1->HTTPWebNode().password, QString());
+    QCOMPARE(form.HTTPRIO1->HTTPWebNode().userName, QString());
+    QCOMPARE(ErrorOf([&] { form.OpenServiceProxy()->SetLives(1001); }), unauthorized);
+    QCOMPARE(portal.calls().last().http.header("Authorization"), "Basic " + QByteArray("Administrator:").toBase64());
 
     form.WinAuth.WinAuthUsr = form.EncryptSetting(QStringLiteral("webuser"));
     form.WinAuth.WinAuthPwd = form.EncryptSetting(QStringLiteral("wrong"));
     QVERIFY(form.PrepareConnection(false));
-    QCOMPARE(form.HTTPRIO1->HTTPWebNode().userName, QStringLiteral("webuser"));
-    QCOMPARE(form.HTTPRIO1->HTTPWebNode().password, QStringLiteral("wrong"));
+    QCOMPARE(ErrorOf([&] { form.OpenServiceProxy()->SetLives(1001); }), unauthorized);
+    QCOMPARE(portal.calls().last().http.header("Authorization"), "Basic " + QByteArray("webuser:wrong").toBase64());
     auto proxy = form.OpenServiceProxy();
-    try {
-        proxy->SetLives(1001);
-        QFAIL("the wrong password must be refused");
-    } catch (const KorvelError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Unauthorized (401) - '%1'").arg(portal.serviceUrl()));
-    }
 
     // Corrected in the dialog after the preparation: the next request uses it.
     form.WinAuth.WinAuthPwd = form.EncryptSetting(QStringLiteral("secret"));

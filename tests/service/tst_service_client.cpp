@@ -10,6 +10,7 @@
 #include "fakes/error_of.h"
 #include "fakes/fake_portal.h"
 #include "fakes/sanitizers.h"
+#include "platform/code_page.h"
 #include "service/service_client.h"
 #include "service/soap_request.h"
 
@@ -41,6 +42,8 @@ private slots:
     void allNineOperations();
     void oneConnectionServesEveryCall();
     void credentialsOnlyWhenChallenged();
+    void credentialsAreInClearOnlyDuringARequest_data();
+    void credentialsAreInClearOnlyDuringARequest();
     void statusErrors_data();
     void statusErrors();
     void refusedConnection();
@@ -209,6 +212,51 @@ void TestServiceClient::credentialsOnlyWhenChallenged()
     QCOMPARE(calls[0].status, 401);
     QCOMPARE(calls[1].http.header("Authorization"), "Basic " + QByteArray("webuser:pass:word").toBase64());
     QCOMPARE(calls[1].status, 200);
+}
+
+void TestServiceClient::credentialsAreInClearOnlyDuringARequest_data()
+{
+    QTest::addColumn<QString>("registered"); // the password registered; the portal wants "secret"
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("answered") << QStringLiteral("secret") << QStringLiteral("answer");
+    QTest::newRow("refused with 401") << QStringLiteral("wrong") << QStringLiteral("401");
+    QTest::newRow("answered with a fault") << QStringLiteral("secret") << QStringLiteral("fault");
+    QTest::newRow("no server") << QStringLiteral("secret") << QStringLiteral("no server");
+}
+
+void TestServiceClient::credentialsAreInClearOnlyDuringARequest()
+{
+    QFETCH(QString, registered);
+    QFETCH(QString, outcome);
+    PortalScenario s = FakePortal::DefaultScenario();
+    s.basicAuthUser = QStringLiteral("webuser");
+    s.basicAuthPassword = QStringLiteral("secret");
+    FakePortal portal(s);
+    if (outcome == u"fault")
+        portal.setFault(QStringLiteral("SetLives"), QStringLiteral("busy"));
+    QString url = portal.serviceUrl();
+    if (outcome == u"no server") {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        url = QStringLiteral("http://127.0.0.1:%1/korvel/ws/POPUPSV.asmx").arg(probe.serverPort());
+    }
+    const auto codePage = MakeCodePage("UTF-8");
+    const SettingCipher cipher(QStringLiteral("key phrase"), *codePage);
+    const WinAuthCredentials stored{cipher.encrypt(QStringLiteral("webuser")), cipher.encrypt(registered)};
+    ServiceClient client;
+    client.setCipher(cipher);
+    client.setEndpoint({url, &stored});
+    const SoapTransport& transport = client.HTTPWebNode();
+    QCOMPARE(transport.userName, QString()); // nothing in clear before a request
+    QCOMPARE(transport.password, QString());
+
+    const QString error = ErrorOf([&] { client.proxy()->SetLives(1); });
+    QCOMPARE(error == u"<no error>", outcome == u"answer");
+    QCOMPARE(transport.userName, QString());
+    QCOMPARE(transport.password, QString());
+    if (outcome != u"no server") // they were there while the request was under way
+        QCOMPARE(portal.calls().last().http.header("Authorization"),
+                 "Basic " + (QStringLiteral("webuser:") + registered).toUtf8().toBase64());
 }
 
 void TestServiceClient::statusErrors_data()

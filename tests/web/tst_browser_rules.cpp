@@ -31,22 +31,31 @@ private slots:
 void TestBrowserRules::documentActions_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("mainFrame"); // empty: the address is the main document's
     QTest::addColumn<DocumentAction>("action");
-    QTest::newRow("login page") << Login << DocumentAction::FillLogin;
-    QTest::newRow("login page with a query") << Login + QStringLiteral("?ReturnUrl=x") << DocumentAction::Nothing;
-    QTest::newRow("home page") << Home << DocumentAction::Nothing;
-    QTest::newRow("another portal page") << Portal + QStringLiteral("/sch/list.aspx") << DocumentAction::Nothing;
-    QTest::newRow("another site") << QStringLiteral("http://news.example.com/") << DocumentAction::OpenOutside;
-    QTest::newRow("blank frame") << QStringLiteral("about:blank") << DocumentAction::OpenOutside;
+    QTest::newRow("login page") << Login << QString() << DocumentAction::FillLogin;
+    QTest::newRow("login page with a query")
+        << Login + QStringLiteral("?ReturnUrl=x") << QString() << DocumentAction::Nothing;
+    QTest::newRow("home page") << Home << QString() << DocumentAction::Nothing;
+    QTest::newRow("another portal page") << Portal + QStringLiteral("/sch/list.aspx") << QString()
+                                         << DocumentAction::Nothing;
+    QTest::newRow("another site") << QStringLiteral("http://news.example.com/") << QString()
+                                  << DocumentAction::OpenOutside;
+    QTest::newRow("blank frame") << QStringLiteral("about:blank") << Home << DocumentAction::OpenOutside;
     QTest::newRow("portal host in capitals")
-        << QStringLiteral("http://PORTAL.example.jp/korvel/index2.aspx") << DocumentAction::OpenOutside;
+        << QStringLiteral("http://PORTAL.example.jp/korvel/index2.aspx") << QString() << DocumentAction::OpenOutside;
+    // The fields filled are the main document's: never another page's around the login frame.
+    QTest::newRow("login frame in another site's page")
+        << Login << QStringLiteral("http://news.example.com/") << DocumentAction::Nothing;
+    QTest::newRow("login frame in a portal page") << Login << Home << DocumentAction::Nothing;
 }
 
 void TestBrowserRules::documentActions()
 {
     QFETCH(QString, address);
+    QFETCH(QString, mainFrame);
     QFETCH(DocumentAction, action);
-    QCOMPARE(ActionForDocument(address, Home, Login, Portal), action);
+    QCOMPARE(ActionForDocument(address, mainFrame.isEmpty() ? address : mainFrame, Home, Login, Portal), action);
 }
 
 void TestBrowserRules::onlyWebAddressesGoOutside()
@@ -93,7 +102,7 @@ void TestBrowserRules::storedPlacementIsCorrectedForTheScreen()
 void TestBrowserRules::fillScriptCarriesTheValuesAsData()
 {
     const QString password = QStringLiteral("a'b\"c\\d\n%2</script>");
-    const QString script = LoginFillScript(QStringLiteral("%1"), password);
+    const QString script = LoginFillScript(Login, QStringLiteral("%1"), password);
     // The values stand in the script only as one JSON array, which reads back whole.
     const QString json = QString::fromUtf8(
         QJsonDocument(QJsonArray{QStringLiteral("%1"), password}).toJson(QJsonDocument::Compact));

@@ -41,8 +41,17 @@ TBrwsForm::TBrwsForm(const BrowserPlacement& placement, BrowserHost host) :
     layout->addWidget(UIWebBrowser1);
     setFocusProxy(UIWebBrowser1);
 
-    connect(UIWebBrowser1, &QWebEngineView::loadFinished, this,
-            [this](bool) { UIWebBrowser1DocumentComplete(UIWebBrowser1->url()); });
+    // Links of schemes the engine does not handle itself (smb:, sftp:, a
+    // desktop's own handlers) stop here: nothing but the http and https of
+    // the rules below may leave the window for the desktop.
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+
+    // A load that failed or was cancelled (a download, Stop, a refused link)
+    // leaves the page as it was: the rules ran for it when it finished.
+    connect(UIWebBrowser1, &QWebEngineView::loadFinished, this, [this](bool finished) {
+        if (finished)
+            UIWebBrowser1DocumentComplete(UIWebBrowser1->url());
+    });
     connect(frames_, &FrameWatch::frameLoading, this, &TBrwsForm::UIWebBrowser1DocumentComplete, Qt::QueuedConnection);
 
     FormCreate(placement);
@@ -86,8 +95,9 @@ void TBrwsForm::UIWebBrowser1DocumentComplete(const QUrl& address)
 {
     const BrowserLogin login = host_.liveLogin ? host_.liveLogin() : BrowserLogin{};
     const QString text = address.toString(QUrl::FullyEncoded);
-    switch (ActionForDocument(text, PortalHomeUrl, PortalLoginUrl, login.portalUrl)) {
-    case DocumentAction::FillLogin: fillLoginForm(login); break;
+    const QString mainFrame = UIWebBrowser1->url().toString(QUrl::FullyEncoded);
+    switch (ActionForDocument(text, mainFrame, PortalHomeUrl, PortalLoginUrl, login.portalUrl)) {
+    case DocumentAction::FillLogin: fillLoginForm(text, login); break;
     case DocumentAction::OpenOutside:
         if (MayOpenOutside(address) && host_.openOutside)
             host_.openOutside(address);
@@ -96,11 +106,12 @@ void TBrwsForm::UIWebBrowser1DocumentComplete(const QUrl& address)
     }
 }
 
-void TBrwsForm::fillLoginForm(const BrowserLogin& login)
+void TBrwsForm::fillLoginForm(const QString& address, const BrowserLogin& login)
 {
     // The top-level document only, in a script world of our own that the
-    // page's scripts cannot reach into; a page without the form stays as it is.
-    UIWebBrowser1->page()->runJavaScript(LoginFillScript(login.userName, login.password),
+    // page's scripts cannot reach into; a page without the form stays as it
+    // is, and so does whatever page stands there by the time the script runs.
+    UIWebBrowser1->page()->runJavaScript(LoginFillScript(address, login.userName, login.password),
                                          QWebEngineScript::ApplicationWorld, [](const QVariant&) {});
 }
 

@@ -36,7 +36,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fillLoginForm(const BrowserLogin& login);
+    void fillLoginForm(const QString& address, const BrowserLogin& login);
 
     BrowserHost host_;
     QWebEngineProfile* profile_ = nullptr;
