@@ -81,22 +81,21 @@ void TestIdle::returnOnceAtTheFirstMovement()
     Ticks(agent, 200);
     agent.portal.clearCalls();
     agent.fake.tray.notifier.notices.clear();
-    const int pollsBefore = agent.form->PollsAfterReturn;
+    // Automatic checking on, so that the return's poll shows in what the
+    // portal is asked.
+    agent.form->Controls.TimerEnabler->setChecked(true);
+    const QStringList returnAndPoll{"SetLives", "MailList", "MsgBoard", "ApprovalRequest"};
 
     Move(agent);
-    // With automatic checking off the poll asks the service nothing; it is
-    // counted where it is asked for.
-    QCOMPARE(agent.operations(), QStringList{"SetLives"});
-    QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
+    QCOMPARE(agent.operations(), returnAndPoll);
     QCOMPARE(MenuPictureOnTray(agent), 1);
     QVERIFY(!agent.form->Idle.AutoAway);
     QCOMPARE(agent.form->Idle.IdleTime, 0.0);
-    QCOMPARE(BalloonTexts(agent), QStringList{"手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
+    QCOMPARE(BalloonTexts(agent), QStringList{"自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
 
     Move(agent);
     Move(agent);
-    QCOMPARE(agent.operations(), QStringList{"SetLives"});
-    QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
+    QCOMPARE(agent.operations(), returnAndPoll);
 }
 
 void TestIdle::keyboardCountsWhereTheIdleTimeIsKnown_data()
@@ -259,15 +258,16 @@ void TestIdle::returnOutcomes()
         agent.portal.setFault("SetLives", "Busy");
     else
         agent.portal.editScenario([&](PortalScenario& s) { s.setLivesResult = answer.toLongLong(); });
+    agent.form->Controls.TimerEnabler->setChecked(true); // the poll shows in what the portal is asked
     agent.fake.tray.notifier.notices.clear();
-    const int pollsBefore = agent.form->PollsAfterReturn;
+    agent.portal.clearCalls();
     Move(agent);
     const auto notices = agent.fake.tray.notifier.notices;
     QCOMPARE(notices.size(), 2);
     QCOMPARE(notices.first().text, balloon);
     QCOMPARE(notices.first().iconKind, icon);
-    QCOMPARE(notices.last().text, QStringLiteral("手動ﾁｪｯｸﾓｰﾄﾞ\n在席中")); // the caption never changed
-    QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
+    QCOMPARE(notices.last().text, QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ\n在席中")); // the caption never changed
+    QVERIFY(agent.operations().contains(QStringLiteral("MailList")));      // the return polled all the same
     QVERIFY(!agent.form->Idle.AutoAway);
 }
 

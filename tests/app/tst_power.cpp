@@ -2,6 +2,8 @@
 // notices the desktop sends.
 #include <QtTest>
 
+#include <QCheckBox>
+
 #include "presence_agent.h"
 
 class TestPower : public QObject {
@@ -36,15 +38,14 @@ void TestPower::suspendThenResumeWhilePresent()
     QVERIFY(agent.fake.tray.notifier.notices.isEmpty()); // no balloon on the way down
 
     agent.portal.clearCalls();
-    const int pollsBefore = agent.form->PollsAfterReturn;
+    // Automatic checking on, so that the return's poll shows in what the
+    // portal is asked.
+    agent.form->Controls.TimerEnabler->setChecked(true);
     agent.fake.power.send(WmPowerBroadcast, 7);
     QCOMPARE(agent.fake.pause.pauses, QList<int>{5000});
-    // With automatic checking off the poll asks the service nothing; it is
-    // counted where it is asked for.
-    QCOMPARE(agent.operations(), QStringList{"SetLives"});
+    QCOMPARE(agent.operations(), (QStringList{"SetLives", "MailList", "MsgBoard", "ApprovalRequest"}));
     QCOMPARE(MenuPictureOnTray(agent), 1);
-    QCOMPARE(agent.form->PollsAfterReturn, pollsBefore + 1);
-    QCOMPARE(BalloonTexts(agent), QStringList{"手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
+    QCOMPARE(BalloonTexts(agent), QStringList{"自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
 }
 
 void TestPower::batteryLow_data()

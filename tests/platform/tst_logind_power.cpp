@@ -87,6 +87,7 @@ private slots:
     void sleepWaitsForTheAwayReport();
     void lowBatteryOncePerLowPeriod();
     void withoutABusNothingHappens();
+    void failedAwayReportKeepsTheLockForTheNextSleep();
 
 private:
     void sleep(bool starting);
@@ -213,6 +214,44 @@ void TestLogindPower::withoutABusNothingHappens()
     agent.fake.powerEvents = power.get();
     StartLoggedIn(agent);
     QVERIFY(agent.form->IsLoggedIn());
+}
+
+// The away report fails before a sleep and the machine wakes at once: the
+// failure is told after the resume, once, and the next sleep still waits for
+// its away report (the lock is taken again).
+void TestLogindPower::failedAwayReportKeepsTheLockForTheNextSleep()
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("agent-fail"));
+    const std::unique_ptr<PowerEvents> power = MakePowerEvents(bus);
+    const int requestsBefore = int(manager->requests().size());
+    QTRY_COMPARE(manager->locksHeld(), 1);
+
+    FakeAgent agent;
+    agent.fake.powerEvents = power.get();
+    StartLoggedIn(agent);
+    agent.portal.setFault(QStringLiteral("NotLives"), QStringLiteral("Portal down"));
+    int notices = 0;
+    connect(power.get(), &PowerEvents::notice, this, [&](int, int) { ++notices; });
+    int noticesWhenTold = -1;
+    agent.fake.dialogs.onBox = [&](const FakeDialogs::Box&) {
+        // Whatever box there is: the wake comes while it is open.
+        QTRY_COMPARE(notices, 2);
+        noticesWhenTold = notices;
+    };
+
+    sleep(true);
+    sleep(false);
+    QTRY_COMPARE(agent.fake.dialogs.boxes.size(), 1);
+    QVERIFY(agent.fake.dialogs.boxes[0].text.contains(QStringLiteral("Portal down")));
+    QCOMPARE(noticesWhenTold, 2); // after the resume
+    QCOMPARE(agent.operations(), (QStringList{"NotLives", "SetLives"}));
+    QCOMPARE(int(manager->requests().size()), requestsBefore + 1);
+    QCOMPARE(manager->locksHeld(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 1); // once
+
+    agent.form.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("agent-fail"));
 }
 
 QTEST_MAIN(TestLogindPower)

@@ -4,13 +4,16 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
 #include "fakes/fake_agent.h"
+#include "settings/file_name_edit.h"
 
 class TestSettingsWindow : public QObject {
     Q_OBJECT
@@ -26,6 +29,8 @@ private slots:
     void loginTestCutsPortalTexts();
     void versionBox();
     void everyCaptionFits();
+    void soundControlsFollowTheAlarmSwitch();
+    void soundTestButton();
 };
 
 void TestSettingsWindow::urlEditExit_data()
@@ -248,6 +253,55 @@ void TestSettingsWindow::loginTestCutsPortalTexts()
     QCOMPARE(agent.fake.dialogs.boxes[0].text,
              QString(1000, QLatin1Char('N')) + QStringLiteral("…さん。\n") + QString(1000, QLatin1Char('i'))
                  + QStringLiteral("…"));
+}
+
+void TestSettingsWindow::soundControlsFollowTheAlarmSwitch()
+{
+    FakeAgent agent;
+    agent.start();
+    TMainForm& form = *agent.form;
+    const QList<QWidget*> controls = form.Controls.SoundPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.contains(form.Controls.BeepList));
+    for (const bool on : {true, false, true}) {
+        form.Controls.SoundEnabler->setChecked(on);
+        for (QWidget* control : controls)
+            QCOMPARE(control->isEnabled(), on);
+    }
+    // Choosing between pattern and file enables nothing by itself.
+    form.Controls.FileSound->setChecked(true);
+    for (QWidget* control : controls)
+        QVERIFY(control->isEnabled());
+}
+
+void TestSettingsWindow::soundTestButton()
+{
+    FakeAgent agent;
+    agent.start();
+    TMainForm& form = *agent.form;
+    form.Controls.SoundEnabler->setChecked(true);
+    form.Controls.PatternSound->setChecked(true);
+    form.Controls.BeepList->setCurrentIndex(4);
+    form.Controls.SpeedButton2->click();
+    QCOMPARE(agent.fake.beeper.played, QList<TPresetSound>{TPresetSound::psEmergency});
+    QVERIFY(agent.fake.dialogs.boxes.isEmpty());
+
+    // A file that cannot be played: the default sound, and the box says so.
+    form.Controls.FileSound->setChecked(true);
+    form.Controls.SoundFileName->setFileName(QStringLiteral("/sounds/missing.wav"));
+    form.Controls.SpeedButton2->click();
+    QCOMPARE(agent.fake.beeper.played.last(), TPresetSound::psCall);
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
+    QCOMPARE(agent.fake.dialogs.boxes[0].title, QStringLiteral("サウンドテスト"));
+    QVERIFY(agent.fake.dialogs.boxes[0].text.startsWith(QStringLiteral("サウンドファイルが存在しないか")));
+    QCOMPARE(agent.fake.dialogs.boxes[0].icon, MsgIcon::Information);
+
+    // A playable file plays once, without a box.
+    agent.fake.soundPlayer.playable = {QStringLiteral("/sounds/bell.wav")};
+    form.Controls.SoundFileName->setFileName(QStringLiteral("/sounds/bell.wav"));
+    form.Controls.SpeedButton2->click();
+    QCOMPARE(agent.fake.soundPlayer.plays.size(), 2);
+    QVERIFY(!agent.fake.soundPlayer.plays.last().loop);
+    QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
 }
 
 QTEST_MAIN(TestSettingsWindow)
