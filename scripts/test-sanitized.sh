@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 build_dir=${ASAN_BUILD_DIR:-build-asan}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON \
-  ${CI:+-DKORVEL_WERROR=ON} >/dev/null
+# Warnings are errors in the normal build only: the sanitizers' instrumentation
+# makes the compiler warn about bounds in code that is fine (Qt's own endian
+# helpers among them).
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 session="$PWD/scripts/test-session.sh"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
