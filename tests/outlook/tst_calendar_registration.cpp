@@ -370,8 +370,18 @@ void TestCalendarRegistration::resultOutOfRangeIsAnErrorAfterTheCleanUp()
     f.write(FutureCalendar(1));
     f.close();
     auto agent = agentWithCalendar(path, qint64(1) << 40);
+    // The tray as the user sees it while the error box is open: cleaned up
+    // before the box, not after it.
+    bool cyclingDuringBox = true;
+    int pictureDuringBox = -1;
+    agent->fake.dialogs.onBox = [&](const FakeDialogs::Box&) {
+        cyclingDuringBox = agent->form->Tray.CoolTrayIcon1->cycleIcons();
+        pictureDuringBox = agent->form->Tray.CoolTrayIcon1->picture().index;
+    };
     // As the menu runs it: an error nobody caught ends in the default box.
     agent->form->Tray.OutLook1->trigger();
+    QVERIFY(!cyclingDuringBox);
+    QCOMPARE(pictureDuringBox, 1);
     QCOMPARE(registrations(*agent).size(), 1);
     QCOMPARE(agent->fake.dialogs.boxes.size(), 2);
     QVERIFY(agent->fake.dialogs.boxes.back().text.contains(QStringLiteral("1099511627776")));

@@ -3,6 +3,8 @@
 // report is out; the lock is taken again on resume; a low battery is one notice.
 #include <QtTest>
 
+#include <QCheckBox>
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -210,10 +212,25 @@ void TestLogindPower::lowBatteryOncePerLowPeriod()
 void TestLogindPower::withoutABusNothingHappens()
 {
     const std::unique_ptr<PowerEvents> power = MakePowerEvents(QDBusConnection(QStringLiteral("no such bus")));
+    int notices = 0;
+    connect(power.get(), &PowerEvents::notice, this, [&](int, int) { ++notices; });
+    const QStringList requestsBefore = manager->requests();
     FakeAgent agent;
     agent.fake.powerEvents = power.get();
     StartLoggedIn(agent);
     QVERIFY(agent.form->IsLoggedIn());
+    // The login manager on the test's bus goes to sleep: an agent without a
+    // bus of its own neither hears it nor asked it for a lock.
+    sleep(true);
+    sleep(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(notices, 0);
+    QCOMPARE(manager->requests(), requestsBefore);
+    QVERIFY(agent.operations().isEmpty());
+    // The agent runs on: a poll still reaches the portal.
+    agent.form->Controls.TimerEnabler->setChecked(true);
+    agent.form->Timer1Timer();
+    QVERIFY(agent.operations().contains(QStringLiteral("MailList")));
 }
 
 // The away report fails before a sleep and the machine wakes at once: the
