@@ -423,16 +423,17 @@ bool TFusenForm::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == AlarmCaption) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only a mouse event may be taken as one.
+        const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
-            if (mouse->button() == Qt::LeftButton) {
+            if (mouse()->button() == Qt::LeftButton) {
                 guard([this] { AlarmCaptionClick(); });
                 return true;
             }
             break;
-        case QEvent::MouseButtonPress: return DragPress(mouse);
-        case QEvent::MouseMove: return DragMove(mouse);
+        case QEvent::MouseButtonPress: return DragPress(mouse());
+        case QEvent::MouseMove: return DragMove(mouse());
         case QEvent::MouseButtonRelease:
             // A click on the caption only ends a drag; the double click folds.
             dragging_ = false;
