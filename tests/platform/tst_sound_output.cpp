@@ -43,6 +43,7 @@ private slots:
     void waveHeaders_data();
     void waveHeaders();
     void realOutputsAreHarmless();
+    void cleanupTestCase();
 
 private:
     QTemporaryDir dir_;
@@ -125,6 +126,16 @@ void TestSoundOutput::realOutputsAreHarmless()
     player->play(good, true);
     player->stop();
     QVERIFY(elapsed.elapsed() < 1000);
+}
+
+void TestSoundOutput::cleanupTestCase()
+{
+    // A sound effect hands its loaded sample to the event loop for deletion:
+    // let it go before the program ends, so the leak checker sees nothing.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 QTEST_MAIN(TestSoundOutput)
