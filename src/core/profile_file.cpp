@@ -16,6 +16,7 @@
 #include "core/core_texts.h"
 #include "core/korvel_error.h"
 #include "platform/code_page.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -270,48 +271,27 @@ namespace {
 // A settings file is a few kilobytes; anything near this is not one of ours.
 constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
-// Reads the file at name without ever blocking: a FIFO or a device in its
-// place is refused, not waited on. Missing: an empty file.
-ProfileFile::State ReadRegularFile(const QByteArray& name, QByteArray& out)
+// Read without ever blocking: a FIFO or a device in the file's place is
+// refused, not waited on; so is a dangling link. Missing: an empty file.
+ProfileFile::State ReadProfileBytes(const QString& path, QByteArray& out)
 {
+    FileContents contents = ReadRegularFile(path, MaxFileBytes);
+    out = std::move(contents.bytes);
+    switch (contents.result) {
+    case FileContents::Result::Read: return ProfileFile::State::Readable;
+    case FileContents::Result::Missing: return ProfileFile::State::Missing;
+    case FileContents::Result::Unusable:
+    case FileContents::Result::TooLarge: break;
+    }
     out.clear();
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        struct stat link = {};
-        // A link that leads nowhere is there all the same: never replaced.
-        if (errno == ENOENT && ::lstat(name.constData(), &link) != 0)
-            return ProfileFile::State::Missing;
-        return ProfileFile::State::Unusable;
-    }
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxFileBytes) {
-        ::close(fd);
-        return ProfileFile::State::Unusable;
-    }
-    out.reserve(qsizetype(st.st_size));
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || out.size() + n > MaxFileBytes) {
-            ::close(fd);
-            out.clear();
-            return ProfileFile::State::Unusable;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, qsizetype(n));
-    }
-    ::close(fd);
-    return ProfileFile::State::Readable;
+    return ProfileFile::State::Unusable;
 }
 } // namespace
 
 std::optional<QByteArray> ProfileFile::load() const
 {
     QByteArray bytes;
-    if (ReadRegularFile(QFile::encodeName(path_), bytes) == State::Unusable)
+    if (ReadProfileBytes(path_, bytes) == State::Unusable)
         return std::nullopt;
     return bytes;
 }
@@ -319,7 +299,7 @@ std::optional<QByteArray> ProfileFile::load() const
 ProfileFile::State ProfileFile::state() const
 {
     QByteArray bytes;
-    return ReadRegularFile(QFile::encodeName(path_), bytes);
+    return ReadProfileBytes(path_, bytes);
 }
 
 ProfileData ProfileFile::read() const
