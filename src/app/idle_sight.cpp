@@ -1,6 +1,6 @@
 #include "app/idle_sight.h"
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "presence/presence_texts.h"
 
 namespace {

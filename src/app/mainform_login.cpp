@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "app/app_texts.h"
-#include "app/main.h"
+#include "app/mainform.h"
 #include "core/display_text.h"
 #include "core/korvel_error.h"
 #include "core/password_codec.h"

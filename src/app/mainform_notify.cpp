@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "app/app_texts.h"
-#include "app/main.h"
+#include "app/mainform.h"
 #include "app/note_tray_icon_impl.h"
 #include "core/display_text.h"
 #include "core/korvel_error.h"

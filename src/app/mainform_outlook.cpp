@@ -1,5 +1,5 @@
 // Registering the user's calendar appointments as portal schedules.
-#include "app/main.h"
+#include "app/mainform.h"
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
 #include "outlook/calendar_candidates.h"

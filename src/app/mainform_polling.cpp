@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "app/app_texts.h"
-#include "app/main.h"
+#include "app/mainform.h"
 #include "core/korvel_error.h"
 #include "notify/merges.h"
 #include "service/popupsv.h"

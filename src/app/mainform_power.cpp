@@ -1,6 +1,6 @@
 // Suspend, resume and low battery: away before the machine sleeps, present
 // again after it wakes.
-#include "app/main.h"
+#include "app/mainform.h"
 #include <QTimer>
 
 #include "core/korvel_error.h"

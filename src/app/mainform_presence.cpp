@@ -10,7 +10,7 @@
 
 #include "app/focus_watch.h"
 #include "app/idle_sight.h"
-#include "app/main.h"
+#include "app/mainform.h"
 #include "core/display_text.h"
 #include "core/korvel_error.h"
 #include "platform/dialogs.h"

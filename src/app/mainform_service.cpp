@@ -3,7 +3,7 @@
 // proxy the callers use.
 #include <QLineEdit>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "platform/dialogs.h"
 #include "platform/version_data.h"
 #include "service/popupsv.h"

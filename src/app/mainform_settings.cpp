@@ -15,7 +15,7 @@
 
 #include "app/app_texts.h"
 #include "app/focus_watch.h"
-#include "app/main.h"
+#include "app/mainform.h"
 #include "core/display_text.h"
 #include "core/korvel_error.h"
 #include "core/profile_file.h"

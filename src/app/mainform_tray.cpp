@@ -2,7 +2,7 @@
 // part of the agent uses to tell the user something in passing.
 #include <QAction>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "platform/code_page.h"
 #include "tray/tray_icon.h"
 

@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
 #include "platform/dialogs.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "fakes/fake_desktop.h"
 
 class TestMainForm : public QObject {

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QTableView>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "fakes/fake_agent.h"
 #include "platform/handler_scope.h"
 #include "platform/session_ending.h"

@@ -4,7 +4,7 @@
 #include <QAction>
 #include <memory>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_portal.h"
 #include "fakes/fake_tray.h"

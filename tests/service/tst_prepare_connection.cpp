@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTcpServer>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "fakes/error_of.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_portal.h"

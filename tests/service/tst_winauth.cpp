@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "core/profile_file.h"
 #include "fakes/fake_desktop.h"
 #include "service/winauth.h"

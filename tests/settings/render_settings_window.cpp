@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "fakes/fake_desktop.h"
 
 int main(int argc, char* argv[])

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "core/password_codec.h"
 #include "core/profile_file.h"
 #include "fakes/fake_desktop.h"

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QTextStream>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_tray.h"
 #include "tray/balloonhelp.h"

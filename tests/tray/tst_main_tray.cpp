@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "app/main.h"
+#include "app/mainform.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_tray.h"
 #include "tray/balloonhelp.h"

@@ -1,0 +1,224 @@
+#include "app/mainform.h"
+#include "app/focus_watch.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/app_texts.h"
+#include "core/korvel_error.h"
+#include "core/profile_file.h"
+#include "platform/dialogs.h"
+#include "platform/event_wait.h"
+#include "platform/handler_scope.h"
+#include "platform/pause.h"
+#include "platform/session_end.h"
+#include "platform/session_ending.h"
+#include "platform/system_info.h"
+#include "platform/version_data.h"
+
+// A tool window: the agent never has a task-bar button of its own, and the
+// settings window has no title-bar buttons.
+TMainForm::TMainForm(const Desktop& desktop, QWidget* parent) :
+    QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    Cipher(desktop.keyPhrase, *desktop.codePage),
+    ownAlarmWait_(desktop.alarmWait ? nullptr : std::make_unique<EventLoopWait>()),
+    Sound({desktop.beeper, desktop.soundPlayer, desktop.clock,
+           desktop.alarmWait ? desktop.alarmWait : ownAlarmWait_.get()}),
+    desktop_(desktop),
+    settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage))
+{
+    CreateSettingsControls();
+    CreateTimers();
+    CreateTrayIcon();
+    ConnectSettingsCommands();
+    ConnectPresence();
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    // The controls outlive this body: as they go down they still send
+    // signals and events (a focused field loses its focus), which must not
+    // reach handlers of a window that is already half gone.
+    // Focus watches first: a field that loses the focus now must not call
+    // back into this window.
+    qDeleteAll(findChildren<FocusWatch*>());
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
+std::function<void()> TMainForm::guarded(void (TMainForm::*handler)())
+{
+    return [this, handler] {
+        if (desktop_.dialogs) {
+            RunGuarded(*desktop_.dialogs, this, [this, handler] { (this->*handler)(); });
+        } else {
+            const HandlerScope running;
+            (this->*handler)();
+        }
+    };
+}
+
+std::function<void()> TMainForm::timed(QTimer* timer, void (TMainForm::*handler)())
+{
+    return [this, timer, handler] {
+        if (SessionEnding())
+            return;
+        if (HandlerScope::busy()) {
+            // A box or a loop of another handler is open: this tick is
+            // dropped, so boxes never pile up inside each other, and the
+            // next one comes a whole period after it closed.
+            if (!restartWhenIdle_.contains(timer)) {
+                restartWhenIdle_.append(timer);
+                HandlerScope::whenIdle(timer, [this, timer] {
+                    restartWhenIdle_.removeAll(timer);
+                    if (timer->isActive())
+                        timer->start();
+                });
+            }
+            return;
+        }
+        guarded(handler)();
+    };
+}
+
+void TMainForm::CreateTimers()
+{
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, timed(Timer1, &TMainForm::Timer1Timer));
+    ActiveChkTimer = new QTimer(this);
+    ActiveChkTimer->setObjectName(QStringLiteral("ActiveChkTimer"));
+    ActiveChkTimer->setInterval(3000);
+    connect(&Sound.SoundTimer, &QTimer::timeout, this, guarded(&TMainForm::SoundTimerTimer));
+}
+
+void TMainForm::FormCreate()
+{
+    const OsVersion version = desktop_.system->osVersion();
+    Tray.OsMajorVersion = version.major;
+    Tray.OsMinorVersion = version.minor;
+
+    CreateUserInfo();
+    ClearKeptLists();
+    // What a save that was killed half-way left beside the file.
+    settingsFile_->removeStaleTemporaries();
+    LoadSettings();
+    setWindowTitle(GetVersionValue(QStringLiteral("FileDescription")));
+    SetTrayMouseEnabled(false);
+    SetTrayCycling(false);
+    SoundEnablerClick();
+    WarnUnreachable = true;
+    Idle.AutoAway = false;
+    desktop_.pause->sleep(500);
+    if (const auto user = desktop_.system->userName()) {
+        // Besides the Windows account of that name, the system's own
+        // administrator may register the web server's credentials.
+        Controls.AuthUserBtn->setVisible(user->toUpper() == AppTexts::AdministratorName
+                                         || desktop_.system->userIsAdministrator());
+    }
+    ConfigureServiceClient();
+    // An error nobody caught during the start-up login is shown like any other;
+    // the tray icon takes the mouse again all the same.
+    RunGuarded(*desktop_.dialogs, this, [this] { StartupLoginDecision(); });
+    SetTrayMouseEnabled(true);
+}
+
+void TMainForm::END1Click()
+{
+    ExitRequested = true;
+    close();
+}
+
+void TMainForm::WMEndSession()
+{
+    // The session goes away whatever the user would answer: close without the
+    // close-query check.
+    // One close sequence at a time: a second notice while the first still
+    // waits for the portal or a box changes nothing.
+    if (closing_ || closed_)
+        return;
+    // From now on a service call in progress gives up, pauses end and no box
+    // is shown; open boxes and dialogs go.
+    RaiseSessionEnding();
+    RejectOpenDialogs();
+    if (HandlerScope::busy()) {
+        // The close sequence runs once the handlers below have unwound, not
+        // inside one of their boxes.
+        if (!endSessionWaiting_) {
+            endSessionWaiting_ = true;
+            HandlerScope::whenIdle(this, [this] {
+                endSessionWaiting_ = false;
+                WMEndSession();
+            });
+        }
+        return;
+    }
+    endSessionForced_ = true;
+    close();
+}
+
+void TMainForm::ListenForSessionEnd(SessionEndWatcher& watcher)
+{
+    watcher.listen(this, [this] { WMEndSession(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!ExitRequested && !endSessionForced_) {
+        hide(); // closing the settings window only hides it
+        event->ignore();
+        return;
+    }
+    if (closing_) {
+        event->ignore();
+        return;
+    }
+    if (closed_ || FormClose()) {
+        event->accept();
+        QCoreApplication::quit();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TMainForm::FormClose()
+{
+    closing_ = true;
+    // The settings go first: their content does not depend on the rest of the
+    // sequence, and a refused save must leave the agent exactly as it was
+    // (timers running, still present, notes open), not half closed. It also
+    // means a slow portal at the end of the session cannot cost them.
+    const bool saved = settingsUnreadable_ || RunGuarded(*desktop_.dialogs, this, [this] { SaveSettings(); });
+    if (!saved) {
+        closing_ = false;
+        // The exit command, or the next notice of the session's end, can try
+        // again; until then the agent runs on.
+        ExitRequested = false;
+        endSessionForced_ = false;
+        ClearSessionEnding();
+        return false;
+    }
+
+    // The settings are safe: the away report may now wait for the portal, for
+    // as long as the session manager lets us.
+    if (endSessionForced_)
+        ResumeWaits();
+    Timer1->stop();
+    // Also ends a sound-file alarm that holds a poll, so the exit does not
+    // wait for it to run out.
+    StopAlarm();
+    ActiveChkTimer->stop();
+    // The away report may fail with the server down; the exit goes on.
+    try {
+        ExitReport();
+    } catch (const KorvelError&) {
+    }
+    CloseStickyNotes();
+    ClearKeptLists();
+    closing_ = false;
+    closed_ = true;
+    return true;
+}
