@@ -9,7 +9,9 @@ build_dir=${ASAN_BUILD_DIR:-build-asan}
 # Warnings are errors in the normal build only: the sanitizers' instrumentation
 # makes the compiler warn about bounds in code that is fine (Qt's own endian
 # helpers among them).
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=OFF >/dev/null
+generator=()
+[ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=OFF >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 session="$PWD/scripts/test-session.sh"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
