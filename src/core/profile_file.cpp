@@ -1,21 +1,14 @@
 #include "core/profile_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include <cerrno>
-#include <cstdlib>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/core_texts.h"
 #include "core/korvel_error.h"
 #include "platform/code_page.h"
+#include "platform/file_replace.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -349,22 +342,7 @@ void ProfileFile::eraseSection(const QString& section)
 int ProfileFile::removeStaleTemporaries() const
 {
     const QFileInfo info(path_);
-    const QFileInfo target(info.exists() ? info.canonicalFilePath() : path_);
-    QDir folder = target.absoluteDir();
-    // mkostemp's six characters after the file's own name.
-    const QRegularExpression temporary(QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName())
-                                                                           + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-    int removed = 0;
-    const QFileInfoList candidates = folder.entryInfoList({target.fileName() + QStringLiteral(".??????")},
-                                                          QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& candidate : candidates) {
-        if (!temporary.match(candidate.fileName()).hasMatch() || candidate.isSymLink()
-            || candidate.ownerId() != ::geteuid())
-            continue;
-        if (QFile::remove(candidate.absoluteFilePath()))
-            ++removed;
-    }
-    return removed;
+    return RemoveStaleReplacements(info.exists() ? info.canonicalFilePath() : path_);
 }
 
 void ProfileFile::refuse() const
@@ -382,52 +360,10 @@ void ProfileFile::store(const QByteArray& contents)
     // file the user made read-only stays untouched.
     if (existed && !(QFile::permissions(target) & QFileDevice::WriteOwner))
         refuse();
-    // Written beside the old file and renamed over it, so a crash or a full disk
-    // never leaves half a settings file. QSaveFile is not enough here: it keeps
-    // a loose mode of the old file, and a small write that fails only when its
-    // buffer is flushed (a full disk) is still renamed over the old file.
-    // The new file is owner-only from its creation (mkostemp: O_CREAT|O_EXCL,
-    // 0600), because anyone who can read it can decrypt the stored passwords.
-    QByteArray temp = QFile::encodeName(target) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    // Never half a settings file, and never one others can read: anyone who
+    // can read it can decrypt the stored passwords.
+    if (!ReplaceFileContents(target, contents))
         refuse();
-    const auto fail = [&](bool open) {
-        if (open)
-            ::close(fd);
-        ::unlink(temp.constData());
-        refuse();
-    };
-    // A umask cannot widen mkostemp's 0600, but one as strict as 0277 would
-    // leave the owner unable to write the file next time.
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        fail(true);
-    const char* data = contents.constData();
-    qsizetype left = contents.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            fail(true);
-        data += written;
-        left -= written;
-    }
-    // Some file systems report a full disk only here.
-    if (::fsync(fd) != 0 && errno != EINVAL)
-        fail(true);
-    if (::close(fd) != 0 && errno != EINTR)
-        fail(false);
-    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
-        fail(false);
-    // Make the rename itself durable; a folder that cannot be synced has still
-    // been written.
-    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
 }
 
 std::optional<int> ProfileFile::parseInteger(const QString& raw)

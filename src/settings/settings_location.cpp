@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <unistd.h>
+#include "platform/private_folder.h"
 
 QString SettingsFileBesideExecutable(const QString& executablePath)
 {
@@ -27,11 +27,7 @@ QString SettingsPathForThisProgram()
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString path = ChooseSettingsPath(
         QCoreApplication::applicationFilePath(), configHome,
-        [](const QString& folder) { return ::access(QFile::encodeName(folder).constData(), W_OK) == 0; });
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir(folder).exists()) {
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+        FolderWritable);
+    EnsurePrivateFolder(QFileInfo(path).absolutePath());
     return path;
 }

@@ -1,0 +1,88 @@
+#include "platform/file_replace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The new file is target's name plus mkostemp's six characters.
+const char TemporarySuffix[] = ".XXXXXX";
+
+} // namespace
+
+bool ReplaceFileContents(const QString& target, const QByteArray& contents)
+{
+    // QSaveFile is not enough here: it keeps a loose mode of the old file, and
+    // a small write that fails only when its buffer is flushed (a full disk) is
+    // still renamed over the old file. mkostemp creates with O_CREAT|O_EXCL and
+    // mode 0600, because whoever can read the file may read its secrets.
+    QByteArray temp = QFile::encodeName(target) + TemporarySuffix;
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto fail = [&](bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temp.constData());
+        return false;
+    };
+    // A umask cannot widen mkostemp's 0600, but one as strict as 0277 would
+    // leave the owner unable to write the file next time.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        return fail(true);
+    const char* data = contents.constData();
+    qsizetype left = contents.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return fail(true);
+        data += written;
+        left -= written;
+    }
+    // Some file systems report a full disk only here.
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        return fail(true);
+    if (::close(fd) != 0 && errno != EINTR)
+        return fail(false);
+    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(false);
+    // Make the rename itself durable; a folder that cannot be synced has still
+    // been written.
+    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+int RemoveStaleReplacements(const QString& target)
+{
+    const QFileInfo file(target);
+    QDir folder = file.absoluteDir();
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(file.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    int removed = 0;
+    const QFileInfoList candidates = folder.entryInfoList({file.fileName() + QStringLiteral(".??????")},
+                                                          QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& candidate : candidates) {
+        if (!temporary.match(candidate.fileName()).hasMatch() || candidate.isSymLink()
+            || candidate.ownerId() != ::geteuid())
+            continue;
+        if (QFile::remove(candidate.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
