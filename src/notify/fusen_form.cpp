@@ -19,6 +19,7 @@
 #include "notify/note_grid_model.h"
 #include "notify/note_pictures.h"
 #include "notify/shadow_label.h"
+#include "platform/japanese_font.h"
 
 using namespace FusenGeometry;
 
@@ -32,16 +33,9 @@ constexpr int ButtonRight = 8;
 // laid out for a narrower Windows font and cuts "yyyy/mm/dd hh:nn" here.
 constexpr int TimeColumn = 0;
 
-// Laid out for "ＭＳ Ｐゴシック"; Linux desktops have a Japanese sans-serif
-// in its place.
 QFont NoteFont(int pixels, bool bold = false)
 {
-    QFont font;
-    font.setFamilies({FusenTexts::FontFamily, QStringLiteral("MS PGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("sans-serif")});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
+    return JapaneseWindowFont(pixels, bold);
 }
 } // namespace
 

@@ -10,7 +10,6 @@ inline const QString O1Caption = QStringLiteral("一覧を開く(&O)");
 inline const QString N1Caption = QStringLiteral("通知状態(&F)");
 inline const QString X1Caption = QStringLiteral("通知を閉じる(&X)");
 inline const QString X2Caption = QStringLiteral("既読にする(&X)");
-inline const QString FontFamily = QStringLiteral("ＭＳ Ｐゴシック");
 
 inline const QString MailShort = QStringLiteral("メール(");
 inline const QString SchedShort = QStringLiteral("スケジュール(");

@@ -10,19 +10,14 @@
 
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
+#include "platform/japanese_font.h"
 #include "presence/presence_texts.h"
 
 namespace {
 
-// The window was laid out for "ＭＳ Ｐゴシック"; elsewhere a Japanese gothic
-// of the same metrics, else the desktop's Japanese sans serif, same pixel size.
 QFont DestFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Sans Serif")});
-    font.setPixelSize(12);
-    return font;
+    return JapaneseWindowFont(12);
 }
 
 template <typename W> W* place(W* widget, const char* name, int left, int top, int width, int height)

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "core/password_mask.h"
+#include "platform/japanese_font.h"
 #include "settings/file_name_edit.h"
 #include "settings/settings_window_texts.h"
 
@@ -59,14 +60,7 @@ QSpinBox* spin(QWidget* parent, int min, int max, int value, const QString& hint
 
 static QFont SettingsWindowFont()
 {
-    // The Windows font where it exists, else a proportional Japanese gothic of
-    // the same metrics (so the captions fit the same boxes), else the desktop's
-    // Japanese sans serif, at the same pixel size.
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Sans Serif")});
-    font.setPixelSize(12);
-    return font;
+    return JapaneseWindowFont(12);
 }
 
 void SettingsControls::create(QWidget* window)

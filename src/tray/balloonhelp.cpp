@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include "platform/japanese_font.h"
 #include "platform/tray_platform.h"
 #include "platform/tray_timer.h"
 #include "tray/balloon_geometry.h"
@@ -16,16 +17,9 @@ THelpForm* HelpForm = nullptr;
 
 namespace {
 
-// The window was laid out for "ＭＳ Ｐゴシック"; Linux desktops have a Japanese
-// sans-serif in its place.
 QFont balloonFont(int pixelSize, bool bold)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"), QStringLiteral("sans-serif")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
+    return JapaneseWindowFont(pixelSize, bold);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name)
