@@ -1,7 +1,7 @@
 #pragma once
 // The user's calendar as the registration reads it: one appointment per item
-// of the default calendar folder, with the values the agent relies on. On
-// Windows this is Outlook's object model; on Linux an iCalendar file.
+// of the default calendar folder, with the values the agent relies on. The one
+// implementation reads an iCalendar file (calendar_source_linux.cpp).
 #include <QDateTime>
 #include <QList>
 #include <QString>

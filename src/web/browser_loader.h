@@ -6,7 +6,8 @@
 class BrowserPlugin;
 
 // The folders the module is looked for in when none are given: beside the
-// executable, then the installed module folder.
+// executable, where the build puts it, then lib/korvelpop beside the
+// executable's own folder.
 QStringList BrowserPluginFolders();
 
 // Loads the module once for the life of the process. Throws KorvelError when
