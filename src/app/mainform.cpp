@@ -97,9 +97,7 @@ void TMainForm::CreateTimers()
 
 void TMainForm::FormCreate()
 {
-    const OsVersion version = desktop_.system->osVersion();
-    Tray.OsMajorVersion = version.major;
-    Tray.OsMinorVersion = version.minor;
+    Tray.HasNotificationService = desktop_.system->hasNotificationService();
 
     CreateUserInfo();
     ClearKeptLists();

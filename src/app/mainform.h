@@ -105,7 +105,7 @@ public:
     // ---- tray (mainform_tray.cpp) ----
     TrayControls Tray;
     void CreateTrayIcon();
-    void ShowBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs);
+    void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void HideBalloon();
     void CoolTrayIcon1MouseEnter();
     void CoolTrayIcon1BalloonHintClick();
@@ -116,8 +116,8 @@ public:
     // not animate.
     void SetTrayMouseEnabled(bool enabled);
     void SetTrayCycling(bool on);
-    // Puts one picture of MenuImage on the tray icon (present 1, away 5, unreachable 11).
-    void SetTrayMenuPicture(int menuImageIndex);
+    // Puts one picture of MenuImage on the tray icon: present, away or unreachable.
+    void SetTrayMenuPicture(TrayPicture picture);
     // The list the icon's pictures and cycling come from (NormalImage, AlarmImage).
     void SetTrayIconList(ImageList* list);
 

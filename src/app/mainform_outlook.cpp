@@ -9,10 +9,6 @@
 #include "platform/version_data.h"
 #include "service/popupsv.h"
 
-namespace {
-enum BalloonIcon { IconInformation = 1, IconError = 3 };
-}
-
 void TMainForm::OutLook1Click()
 {
     if (PollBusy)
@@ -46,17 +42,18 @@ void TMainForm::OutLook1Click()
 
     const CandidateList found = CollectCandidates(*outlook, QDateTime::currentDateTime());
     if (found.refusal != CalendarRefusal::None) {
-        ShowBalloon(windowTitle(), RefusalText(found.refusal), IconError, 10);
+        ShowBalloon(windowTitle(), RefusalText(found.refusal), BalloonIcon::Error, BalloonTimeout::Usual);
         return;
     }
     const ArrayOfTSchedule& candidates = found.schedules;
     if (candidates.isEmpty()) {
-        ShowBalloon(windowTitle(), OutlookTexts::NothingToRegister, IconInformation, 10);
+        ShowBalloon(windowTitle(), OutlookTexts::NothingToRegister, BalloonIcon::Information, BalloonTimeout::Usual);
         return;
     }
     const qint64 result = OpenServiceProxy()->AppointmentReg(UserInfo.UniqID, candidates);
     if (result < std::numeric_limits<qint32>::min() || result > std::numeric_limits<qint32>::max())
         throw KorvelError(OutlookTexts::ResultOutOfRange.arg(result));
     const auto r = static_cast<qint32>(result);
-    ShowBalloon(windowTitle(), RegistrationResultText(candidates.size(), r), r < 0 ? IconError : IconInformation, 10);
+    ShowBalloon(windowTitle(), RegistrationResultText(candidates.size(), r),
+                r < 0 ? BalloonIcon::Error : BalloonIcon::Information, BalloonTimeout::Usual);
 }

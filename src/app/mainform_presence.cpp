@@ -26,9 +26,6 @@ using namespace PresenceTexts;
 
 namespace {
 
-enum BalloonIcon { IconInformation = 1, IconWarning = 2, IconError = 3 };
-enum MenuPicture { PictureAway = 5 };
-
 qint64 MonotonicMs()
 {
     using namespace std::chrono;
@@ -69,7 +66,7 @@ void TMainForm::ZAI1Click()
             if (result == 0) {
                 Idle.IdleTime = 0;
                 SetPresenceMenu(true);
-                ShowBalloon(windowTitle(), WelcomeBack, IconInformation, 10);
+                ShowBalloon(windowTitle(), WelcomeBack, BalloonIcon::Information, BalloonTimeout::Usual);
             } else {
                 box(PresentTitle, Refused.arg(result));
             }
@@ -96,7 +93,7 @@ void TMainForm::ZAI1Click()
                 const qint32 code = PresenceResultCode(proxy->NotLives(UserInfo.UniqID, comment, comeBack));
                 if (code == 0) {
                     SetPresenceMenu(false);
-                    ShowBalloon(windowTitle(), SeeYou, IconInformation, 10);
+                    ShowBalloon(windowTitle(), SeeYou, BalloonIcon::Information, BalloonTimeout::Usual);
                 } else {
                     box(AwayTitle, Refused.arg(code));
                 }
@@ -198,9 +195,10 @@ void TMainForm::ActiveChkTimerTimer()
                 if (result == 0)
                     SetPresenceMenu(true);
                 else
-                    ShowBalloon(windowTitle(), IdleReturnRefused.arg(result), IconWarning, 10);
+                    ShowBalloon(windowTitle(), IdleReturnRefused.arg(result), BalloonIcon::Warning,
+                                BalloonTimeout::Usual);
             } catch (const KorvelError& error) {
-                ShowBalloon(windowTitle(), CutForDisplay(error.message()), IconError, 10);
+                ShowBalloon(windowTitle(), CutForDisplay(error.message()), BalloonIcon::Error, BalloonTimeout::Usual);
             }
             // Cleared before the poll, so that a poll that fails cannot make
             // the next movement send the return again.
@@ -223,13 +221,15 @@ void TMainForm::ActiveChkTimerTimer()
             const qint32 result = PresenceResultCode(
                 OpenServiceProxy()->NotLives(UserInfo.UniqID, IdleComment, IdleComeBack));
             if (result == 0) {
-                SetTrayMenuPicture(PictureAway);
-                ShowBalloon(windowTitle(), IdleAway.arg(minutes), IconInformation, 30);
+                SetTrayMenuPicture(TrayPicture::Away);
+                ShowBalloon(windowTitle(), IdleAway.arg(minutes), BalloonIcon::Information, BalloonTimeout::IdleNotice);
             } else {
-                ShowBalloon(windowTitle(), IdleAwayRefused.arg(minutes, QString::number(result)), IconWarning, 30);
+                ShowBalloon(windowTitle(), IdleAwayRefused.arg(minutes, QString::number(result)), BalloonIcon::Warning,
+                            BalloonTimeout::IdleNotice);
             }
         } catch (const KorvelError& error) {
-            ShowBalloon(windowTitle(), IdleAwayFailed.arg(minutes, CutForDisplay(error.message())), IconError, 30);
+            ShowBalloon(windowTitle(), IdleAwayFailed.arg(minutes, CutForDisplay(error.message())), BalloonIcon::Error,
+                        BalloonTimeout::IdleNotice);
         }
     }
     Idle.AutoAway = true;

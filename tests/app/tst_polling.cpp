@@ -159,8 +159,8 @@ void TestPolling::newsThenTheSameAgain()
     PollFixture p(true, true, scenario);
     p.form().Timer1Timer();
     QCOMPARE(p.balloons(), QStringList{News});
-    QCOMPARE(p.agent.balloon().iconKind, 1);
-    QCOMPARE(p.agent.balloon().timeoutSecs, 10);
+    QCOMPARE(p.agent.balloon().icon, BalloonIcon::Information);
+    QCOMPARE(p.agent.balloon().timeout, std::chrono::seconds(10));
     QCOMPARE(p.icon().iconList(), p.form().Tray.AlarmImage);
     QVERIFY(p.icon().cycleIcons());
     QVERIFY(p.form().Sound.SoundTimer.isActive()); // the alarm rings
