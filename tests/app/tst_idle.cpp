@@ -144,7 +144,7 @@ void TestIdle::powerAwayIsNotUndoneByMovement()
 {
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
-    agent.form->WMPowerBroadcast(9);
+    agent.form->WMPowerBroadcast(PowerNotice::BatteryLow);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
     Move(agent);
     Move(agent);

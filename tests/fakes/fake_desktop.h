@@ -156,7 +156,7 @@ public:
 // Power notices sent by the test.
 class FakePowerEvents final : public PowerEvents {
 public:
-    void send(int message, int code) { emit notice(message, code); }
+    void send(PowerNotice what) { emit notice(what); }
 };
 
 // Records the addresses handed to the user's browser.
