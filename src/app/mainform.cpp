@@ -91,7 +91,7 @@ void TMainForm::CreateTimers()
     connect(Timer1, &QTimer::timeout, this, timed(Timer1, &TMainForm::Timer1Timer));
     ActiveChkTimer = new QTimer(this);
     ActiveChkTimer->setObjectName(QStringLiteral("ActiveChkTimer"));
-    ActiveChkTimer->setInterval(3000);
+    ActiveChkTimer->setInterval(IdleWatch::CheckPeriodMs);
     connect(&Sound.SoundTimer, &QTimer::timeout, this, guarded(&TMainForm::SoundTimerTimer));
 }
 

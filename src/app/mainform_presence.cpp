@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
-#include <chrono>
 
 #include "app/focus_watch.h"
 #include "app/idle_sight.h"
@@ -15,6 +14,7 @@
 #include "core/korvel_error.h"
 #include "platform/dialogs.h"
 #include "platform/pause.h"
+#include "platform/steady_clock.h"
 #include "platform/user_activity.h"
 #include "presence/dest.h"
 #include "presence/presence_texts.h"
@@ -23,16 +23,6 @@
 #include "tray/tray_icon.h"
 
 using namespace PresenceTexts;
-
-namespace {
-
-qint64 MonotonicMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
 
 void TMainForm::ConnectPresence()
 {
@@ -166,7 +156,8 @@ void TMainForm::ActiveChkTimerTimer()
         TMainForm* form;
         ~Reattach()
         {
-            form->lastIdleCheckMs_ = MonotonicMs();
+            if (const SteadyClock* clock = form->desktop_.clock)
+                form->lastIdleCheckMs_ = clock->nowMs();
             // The next check comes a whole period after this one ended, unless
             // the timer was switched off meanwhile.
             if (form->ActiveChkTimer->isActive())
@@ -180,8 +171,8 @@ void TMainForm::ActiveChkTimerTimer()
         sample.pointer = activity->pointerPos();
         sample.inputIdleMs = activity->inputIdleMs();
     }
-    if (lastIdleCheckMs_ >= 0)
-        sample.msSinceLastCheck = MonotonicMs() - lastIdleCheckMs_;
+    if (lastIdleCheckMs_ >= 0 && desktop_.clock)
+        sample.msSinceLastCheck = desktop_.clock->nowMs() - lastIdleCheckMs_;
     if (IdleCheckSeesNothing(*this, sample))
         return;
 

@@ -16,6 +16,7 @@ private slots:
     void returnOnceAtTheFirstMovement();
     void keyboardCountsWhereTheIdleTimeIsKnown_data();
     void keyboardCountsWhereTheIdleTimeIsKnown();
+    void inputWhileTheChecksWereHeldCounts();
     void notLoggedInEveryCheckIsActivity();
     void awayByTheUserIsNeverUndone();
     void powerAwayIsNotUndoneByMovement();
@@ -52,6 +53,7 @@ void TestIdle::awayOnceAtThe200thQuietCheck()
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
     QVERIFY(agent.form->ActiveChkTimer->isActive());
+    QCOMPARE(agent.form->ActiveChkTimer->interval(), 3000); // 200 quiet checks make the 10 minutes
     Ticks(agent, 199);
     QCOMPARE(agent.operations(), QStringList{});
     Ticks(agent, 1);
@@ -115,6 +117,20 @@ void TestIdle::keyboardCountsWhereTheIdleTimeIsKnown()
     agent.fake.activity.idleMs = idleMs; // the pointer stands still throughout
     Ticks(agent, 250);
     QCOMPARE(agent.operations(), operations);
+}
+
+void TestIdle::inputWhileTheChecksWereHeldCounts()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    Ticks(agent, 199); // one quiet check short of the limit
+    // The next check comes 10 s late (another command's pause held it); the
+    // last key was 8 s ago, after the check before it.
+    agent.fake.clock.now += 10000;
+    agent.fake.activity.idleMs = 8000;
+    Ticks(agent, 1);
+    QCOMPARE(agent.operations(), QStringList{});
+    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
 }
 
 void TestIdle::notLoggedInEveryCheckIsActivity()

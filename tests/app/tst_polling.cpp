@@ -284,7 +284,7 @@ void TestPolling::loginPollLeavesTheTimerArmed()
     QCOMPARE(agent.balloon().text, QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"));
     QVERIFY(f.Timer1->isActive());
     // Re-armed as the poll ended: a whole interval to go.
-    QVERIFY(f.Timer1->remainingTime() > f.Timer1->interval() - 5000);
+    QCOMPARE(f.PollRearms, 1);
 }
 
 void TestPolling::everyEndOfAPollRestartsTheCountdown()
