@@ -1,12 +1,12 @@
 // Registering the user's calendar appointments as portal schedules.
 #include "app/mainform.h"
-#include "core/korvel_error.h"
 #include "core/profile_file.h"
 #include "outlook/calendar_candidates.h"
 #include "outlook/calendar_source.h"
 #include "outlook/outlook_texts.h"
 #include "platform/dialogs.h"
 #include "platform/version_data.h"
+#include "presence/result_code.h"
 #include "service/popupsv.h"
 
 void TMainForm::OutLook1Click()
@@ -51,9 +51,7 @@ void TMainForm::OutLook1Click()
         return;
     }
     const qint64 result = OpenServiceProxy()->AppointmentReg(UserInfo.UniqID, candidates);
-    if (result < std::numeric_limits<qint32>::min() || result > std::numeric_limits<qint32>::max())
-        throw KorvelError(OutlookTexts::ResultOutOfRange.arg(result));
-    const auto r = static_cast<qint32>(result);
+    const qint32 r = ResultCode32(result, OutlookTexts::ResultOutOfRange.arg(result));
     ShowBalloon(windowTitle(), RegistrationResultText(candidates.size(), r),
                 r < 0 ? BalloonIcon::Error : BalloonIcon::Information, BalloonTimeout::Usual);
 }
