@@ -7,8 +7,6 @@
 namespace AppTexts {
 inline const QString& ApplicationTitle = CoreTexts::ApplicationTitle;
 inline const QString InstanceName = QStringLiteral("KorvelPop");
-inline const QString VersionErrorText = QStringLiteral("GetVersionEx Error");
-inline const QString VersionErrorTitle = QStringLiteral("Error");
 inline const QString AdministratorName = QStringLiteral("ADMINISTRATOR");
 // A settings file that is there but cannot be read (another user's, not a
 // regular file): the agent starts with the defaults and leaves it alone.

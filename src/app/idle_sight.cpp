@@ -3,16 +3,13 @@
 #include "app/mainform.h"
 #include "presence/presence_texts.h"
 
-namespace {
-constexpr int IconWarning = 2;
-} // namespace
-
 bool IdleCheckSeesNothing(TMainForm& form, const IdleWatch::Sample& sample)
 {
     switch (form.Idle.look(sample)) {
     case IdleWatch::Sight::Sees: return false;
     case IdleWatch::Sight::BlindFromTheStart:
-        form.ShowBalloon(form.windowTitle(), PresenceTexts::IdleUndetectable, IconWarning, 10);
+        form.ShowBalloon(form.windowTitle(), PresenceTexts::IdleUndetectable, BalloonIcon::Warning,
+                         BalloonTimeout::Usual);
         return true;
     case IdleWatch::Sight::Blind: return true;
     }

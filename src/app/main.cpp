@@ -33,9 +33,6 @@ int main(int argc, char* argv[])
 
     QtDialogs dialogs;
     const std::unique_ptr<SystemInfo> system = MakeSystemInfo();
-    if (!system->osVersion().readable)
-        dialogs.messageBox(nullptr, AppTexts::VersionErrorTitle, AppTexts::VersionErrorText, MsgIcon::None,
-                           MsgButtons::Ok);
     const QString keyPhrase = KeyPhrase(system->computerName());
 
     // One agent per user, and never two on one settings file, whatever their

@@ -91,15 +91,13 @@ void TMainForm::CreateTimers()
     connect(Timer1, &QTimer::timeout, this, timed(Timer1, &TMainForm::Timer1Timer));
     ActiveChkTimer = new QTimer(this);
     ActiveChkTimer->setObjectName(QStringLiteral("ActiveChkTimer"));
-    ActiveChkTimer->setInterval(3000);
+    ActiveChkTimer->setInterval(IdleWatch::CheckPeriodMs);
     connect(&Sound.SoundTimer, &QTimer::timeout, this, guarded(&TMainForm::SoundTimerTimer));
 }
 
 void TMainForm::FormCreate()
 {
-    const OsVersion version = desktop_.system->osVersion();
-    Tray.OsMajorVersion = version.major;
-    Tray.OsMinorVersion = version.minor;
+    Tray.HasNotificationService = desktop_.system->hasNotificationService();
 
     CreateUserInfo();
     ClearKeptLists();

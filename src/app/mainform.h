@@ -4,7 +4,6 @@
 // state. Every handler is defined in app/, in the file of its subsystem
 // (mainform_<subsystem>.cpp), and calls into that subsystem's folder.
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "notify/kept_lists.h"
 #include "notify/sticky_notes.h"
 #include "platform/desktop.h"
+#include "platform/power_notice.h"
 #include "presence/idle_watch.h"
 #include "service/service_endpoint.h"
 #include "service/winauth.h"
@@ -105,7 +105,7 @@ public:
     // ---- tray (mainform_tray.cpp) ----
     TrayControls Tray;
     void CreateTrayIcon();
-    void ShowBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs);
+    void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void HideBalloon();
     void CoolTrayIcon1MouseEnter();
     void CoolTrayIcon1BalloonHintClick();
@@ -116,8 +116,8 @@ public:
     // not animate.
     void SetTrayMouseEnabled(bool enabled);
     void SetTrayCycling(bool on);
-    // Puts one picture of MenuImage on the tray icon (present 1, away 5, unreachable 11).
-    void SetTrayMenuPicture(int menuImageIndex);
+    // Puts one picture of MenuImage on the tray icon: present, away or unreachable.
+    void SetTrayMenuPicture(TrayPicture picture);
     // The list the icon's pictures and cycling come from (NormalImage, AlarmImage).
     void SetTrayIconList(ImageList* list);
 
@@ -183,9 +183,8 @@ public:
     void PollAfterReturn();
 
     // ---- power events (mainform_power.cpp) ----
-    // Both answer 1, whatever the code and whatever the step met.
-    int WMPower(int code);
-    int WMPowerBroadcast(int code);
+    // Answers 1, whatever the step met.
+    int WMPowerBroadcast(PowerNotice notice);
     void PowerAway(const QString& comment);
     void PowerBack();
 
@@ -217,8 +216,6 @@ private:
     // handler's box or loop is open is dropped, and the timer's countdown
     // starts afresh when that closes.
     std::function<void()> timed(QTimer* timer, void (TMainForm::*handler)());
-    // Power notices that came while a handler was on the stack, in order.
-    void RunPowerNotice(int message, int code);
     void ShowKeptPowerError();
 
     Desktop desktop_;
@@ -231,7 +228,8 @@ private:
     // never written over, and the exit does not wait for a save.
     bool settingsUnreadable_ = false; // noticed while a handler was on the stack
     QList<QTimer*> restartWhenIdle_;  // timers whose ticks were dropped
-    QList<QPair<int, int>> powerNoticesWaiting_;
+    // Power notices that came while a handler was on the stack, in order.
+    QList<PowerNotice> powerNoticesWaiting_;
     QString keptPowerError_;         // the away report's failure before a sleep
     bool showNewsAfterPoll_ = false; // a click ended a sound-file alarm
     qint64 lastIdleCheckMs_ = -1;    // on the monotonic clock; -1 before the first

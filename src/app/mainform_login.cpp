@@ -18,11 +18,6 @@ using namespace LoginTexts;
 static const QString& PresentCaption = TrayTexts::ZAI1CaptionPresent;
 static const QString& AwayCaption = TrayTexts::ZAI1CaptionAway;
 
-namespace {
-enum BalloonIcon { IconInformation = 1, IconError = 3 };
-enum MenuPicture { PicturePresent = 1, PictureAway = 5 };
-} // namespace
-
 void TMainForm::CreateUserInfo()
 {
     UserInfo = TUserInfo{};
@@ -38,8 +33,8 @@ void TMainForm::SetPresenceMenu(bool present)
 {
     Tray.ZAI1->setText(present ? PresentCaption : AwayCaption);
     if (Tray.MenuImage)
-        Tray.ZAI1->setIcon(Tray.MenuImage->icon(present ? PictureAway : PicturePresent));
-    SetTrayMenuPicture(present ? PicturePresent : PictureAway);
+        Tray.ZAI1->setIcon(Tray.menuIcon(present ? TrayPicture::Away : TrayPicture::Present));
+    SetTrayMenuPicture(present ? TrayPicture::Present : TrayPicture::Away);
 }
 
 void TMainForm::ShowStatusBalloon()
@@ -50,12 +45,12 @@ void TMainForm::ShowStatusBalloon()
             + (IsPresent() ? Present : Away);
     }
     HideBalloon();
-    ShowBalloon(windowTitle(), text, IconInformation, 10);
+    ShowBalloon(windowTitle(), text, BalloonIcon::Information, BalloonTimeout::Usual);
 }
 
 void TMainForm::WarnNotLoggedIn()
 {
-    ShowBalloon(windowTitle(), LoginTexts::WarnNotLoggedIn, IconError, 10);
+    ShowBalloon(windowTitle(), LoginTexts::WarnNotLoggedIn, BalloonIcon::Error, BalloonTimeout::Usual);
 }
 
 void TMainForm::StartupLoginDecision()

@@ -18,8 +18,6 @@
 #include "tray/tray_icon.h"
 
 namespace {
-enum BalloonIcon { IconInformation = 1 };
-
 // One manual check: ask the portal for one kind, keep the answer, and show it
 // in the kind's note or say that there is nothing.
 template <class Answer>
@@ -44,7 +42,7 @@ void ManualCheck(TMainForm& form, NoteKind kind, const QString& emptyText, const
             (form.CreateStickyNote(kind).*fill)(answer);
         } else {
             form.CloseStickyNote(kind);
-            form.ShowBalloon(form.windowTitle(), emptyText, IconInformation, 10);
+            form.ShowBalloon(form.windowTitle(), emptyText, BalloonIcon::Information, BalloonTimeout::Usual);
         }
     } catch (const KorvelError& error) {
         form.desktop().dialogs->messageBox(&form, errorTitle, ListTexts::Failed.arg(CutForDisplay(error.message())),
@@ -162,7 +160,7 @@ void TMainForm::I1Click()
     if (Lists.KeptMailList.isEmpty() && Lists.KeptSchedList.isEmpty() && Lists.KeptMsgList.isEmpty()
         && Lists.KeptApproList.isEmpty()) {
         HideBalloon();
-        ShowBalloon(windowTitle(), ListTexts::NothingKept, IconInformation, 10);
+        ShowBalloon(windowTitle(), ListTexts::NothingKept, BalloonIcon::Information, BalloonTimeout::Usual);
     }
     SetTrayCycling(false);
     SetTrayIconList(Tray.NormalImage);

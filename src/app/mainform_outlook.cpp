@@ -1,17 +1,13 @@
 // Registering the user's calendar appointments as portal schedules.
 #include "app/mainform.h"
-#include "core/korvel_error.h"
 #include "core/profile_file.h"
 #include "outlook/calendar_candidates.h"
 #include "outlook/calendar_source.h"
 #include "outlook/outlook_texts.h"
 #include "platform/dialogs.h"
 #include "platform/version_data.h"
+#include "presence/result_code.h"
 #include "service/popupsv.h"
-
-namespace {
-enum BalloonIcon { IconInformation = 1, IconError = 3 };
-}
 
 void TMainForm::OutLook1Click()
 {
@@ -46,17 +42,16 @@ void TMainForm::OutLook1Click()
 
     const CandidateList found = CollectCandidates(*outlook, QDateTime::currentDateTime());
     if (found.refusal != CalendarRefusal::None) {
-        ShowBalloon(windowTitle(), RefusalText(found.refusal), IconError, 10);
+        ShowBalloon(windowTitle(), RefusalText(found.refusal), BalloonIcon::Error, BalloonTimeout::Usual);
         return;
     }
     const ArrayOfTSchedule& candidates = found.schedules;
     if (candidates.isEmpty()) {
-        ShowBalloon(windowTitle(), OutlookTexts::NothingToRegister, IconInformation, 10);
+        ShowBalloon(windowTitle(), OutlookTexts::NothingToRegister, BalloonIcon::Information, BalloonTimeout::Usual);
         return;
     }
     const qint64 result = OpenServiceProxy()->AppointmentReg(UserInfo.UniqID, candidates);
-    if (result < std::numeric_limits<qint32>::min() || result > std::numeric_limits<qint32>::max())
-        throw KorvelError(OutlookTexts::ResultOutOfRange.arg(result));
-    const auto r = static_cast<qint32>(result);
-    ShowBalloon(windowTitle(), RegistrationResultText(candidates.size(), r), r < 0 ? IconError : IconInformation, 10);
+    const qint32 r = ResultCode32(result, OutlookTexts::ResultOutOfRange.arg(result));
+    ShowBalloon(windowTitle(), RegistrationResultText(candidates.size(), r),
+                r < 0 ? BalloonIcon::Error : BalloonIcon::Information, BalloonTimeout::Usual);
 }

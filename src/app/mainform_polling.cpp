@@ -12,8 +12,6 @@
 #include "tray/image_list.h"
 
 namespace {
-enum BalloonIcon { IconInformation = 1 };
-
 // The lead-time fields hold decimal numbers; anything else ends the poll.
 int LeadTimeNumber(const QString& field)
 {
@@ -136,7 +134,7 @@ qint32 TMainForm::BeforeMinute() const
 void TMainForm::AnnounceNews()
 {
     HideBalloon();
-    ShowBalloon(windowTitle(), PollingTexts::NewsArrived, IconInformation, 10);
+    ShowBalloon(windowTitle(), PollingTexts::NewsArrived, BalloonIcon::Information, BalloonTimeout::Usual);
     SetTrayIconList(Tray.AlarmImage);
     SetTrayCycling(true);
     StartAlarm(); // a sound-file alarm holds the poll until it ends

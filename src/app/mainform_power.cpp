@@ -13,43 +13,29 @@
 #include "presence/presence_texts.h"
 #include "service/popupsv.h"
 
-namespace {
-enum MenuPicture { PicturePresent = 1, PictureAway = 5 };
-constexpr int WmPower = 0x0048;
-constexpr int WmPowerBroadcast = 0x0218;
-} // namespace
-
 void TMainForm::ConnectPower()
 {
     if (!desktop_.power)
         return;
     // Direct: the notice returns only when the step is done, which is what
     // holds a sleep until the away report is out.
-    connect(desktop_.power, &PowerEvents::notice, this, [this](int message, int code) {
+    connect(desktop_.power, &PowerEvents::notice, this, [this](PowerNotice notice) {
         if (SessionEnding())
             return;
         if (HandlerScope::busy()) {
             // A box or loop of another handler is open: no presence step
             // starts inside it. The notices wait, in order, until it closed.
-            powerNoticesWaiting_.append({message, code});
+            powerNoticesWaiting_.append(notice);
             if (powerNoticesWaiting_.size() == 1)
                 HandlerScope::whenIdle(this, [this] {
-                    const QList<QPair<int, int>> waiting = std::exchange(powerNoticesWaiting_, {});
-                    for (const auto& [message, code] : waiting)
-                        RunPowerNotice(message, code);
+                    const QList<PowerNotice> waiting = std::exchange(powerNoticesWaiting_, {});
+                    for (const PowerNotice waited : waiting)
+                        WMPowerBroadcast(waited);
                 });
             return;
         }
-        RunPowerNotice(message, code);
+        WMPowerBroadcast(notice);
     });
-}
-
-void TMainForm::RunPowerNotice(int message, int code)
-{
-    if (message == PowerEvents::WmPower)
-        WMPower(code);
-    else
-        WMPowerBroadcast(code);
 }
 
 static void RunPowerStep(TMainForm& form, PowerStep step)
@@ -64,9 +50,9 @@ static void RunPowerStep(TMainForm& form, PowerStep step)
 
 namespace {
 // True when a kept failure may be told now.
-bool RunPowerCode(TMainForm& form, int message, int code, QString& keptError)
+bool RunPowerNotice(TMainForm& form, PowerNotice notice, QString& keptError)
 {
-    const PowerStep step = PowerStepFor(message, code);
+    const PowerStep step = PowerStepFor(notice);
     // No box opens inside the step: a box's loop would let the resume in
     // while the suspend still holds the sleep lock. A failure before a sleep
     // is told after the machine is back, once; any other right after the
@@ -83,17 +69,10 @@ bool RunPowerCode(TMainForm& form, int message, int code, QString& keptError)
 }
 } // namespace
 
-int TMainForm::WMPower(int code)
+int TMainForm::WMPowerBroadcast(PowerNotice notice)
 {
     // The notice is answered with 1 whatever the step met.
-    if (RunPowerCode(*this, WmPower, code, keptPowerError_))
-        ShowKeptPowerError();
-    return 1;
-}
-
-int TMainForm::WMPowerBroadcast(int code)
-{
-    if (RunPowerCode(*this, WmPowerBroadcast, code, keptPowerError_))
+    if (RunPowerNotice(*this, notice, keptPowerError_))
         ShowKeptPowerError();
     return 1;
 }
@@ -116,7 +95,7 @@ void TMainForm::PowerAway(const QString& comment)
     const std::unique_ptr<POPUPSoap> proxy = OpenServiceProxy();
     if (IsLoggedIn() && IsPresent()) {
         if (proxy->NotLives(UserInfo.UniqID, comment, PresenceTexts::NothingSent) == 0)
-            SetTrayMenuPicture(PictureAway);
+            SetTrayMenuPicture(TrayPicture::Away);
     }
 }
 
@@ -129,7 +108,7 @@ void TMainForm::PowerBack()
     const std::unique_ptr<POPUPSoap> proxy = OpenServiceProxy();
     if (IsLoggedIn() && IsPresent()) {
         if (proxy->SetLives(UserInfo.UniqID) == 0) {
-            SetTrayMenuPicture(PicturePresent);
+            SetTrayMenuPicture(TrayPicture::Present);
             PollAfterReturn();
         }
     }

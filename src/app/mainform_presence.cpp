@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
-#include <chrono>
 
 #include "app/focus_watch.h"
 #include "app/idle_sight.h"
@@ -15,6 +14,7 @@
 #include "core/korvel_error.h"
 #include "platform/dialogs.h"
 #include "platform/pause.h"
+#include "platform/steady_clock.h"
 #include "platform/user_activity.h"
 #include "presence/dest.h"
 #include "presence/presence_texts.h"
@@ -23,19 +23,6 @@
 #include "tray/tray_icon.h"
 
 using namespace PresenceTexts;
-
-namespace {
-
-enum BalloonIcon { IconInformation = 1, IconWarning = 2, IconError = 3 };
-enum MenuPicture { PictureAway = 5 };
-
-qint64 MonotonicMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
 
 void TMainForm::ConnectPresence()
 {
@@ -69,7 +56,7 @@ void TMainForm::ZAI1Click()
             if (result == 0) {
                 Idle.IdleTime = 0;
                 SetPresenceMenu(true);
-                ShowBalloon(windowTitle(), WelcomeBack, IconInformation, 10);
+                ShowBalloon(windowTitle(), WelcomeBack, BalloonIcon::Information, BalloonTimeout::Usual);
             } else {
                 box(PresentTitle, Refused.arg(result));
             }
@@ -96,7 +83,7 @@ void TMainForm::ZAI1Click()
                 const qint32 code = PresenceResultCode(proxy->NotLives(UserInfo.UniqID, comment, comeBack));
                 if (code == 0) {
                     SetPresenceMenu(false);
-                    ShowBalloon(windowTitle(), SeeYou, IconInformation, 10);
+                    ShowBalloon(windowTitle(), SeeYou, BalloonIcon::Information, BalloonTimeout::Usual);
                 } else {
                     box(AwayTitle, Refused.arg(code));
                 }
@@ -169,7 +156,8 @@ void TMainForm::ActiveChkTimerTimer()
         TMainForm* form;
         ~Reattach()
         {
-            form->lastIdleCheckMs_ = MonotonicMs();
+            if (const SteadyClock* clock = form->desktop_.clock)
+                form->lastIdleCheckMs_ = clock->nowMs();
             // The next check comes a whole period after this one ended, unless
             // the timer was switched off meanwhile.
             if (form->ActiveChkTimer->isActive())
@@ -183,8 +171,8 @@ void TMainForm::ActiveChkTimerTimer()
         sample.pointer = activity->pointerPos();
         sample.inputIdleMs = activity->inputIdleMs();
     }
-    if (lastIdleCheckMs_ >= 0)
-        sample.msSinceLastCheck = MonotonicMs() - lastIdleCheckMs_;
+    if (lastIdleCheckMs_ >= 0 && desktop_.clock)
+        sample.msSinceLastCheck = desktop_.clock->nowMs() - lastIdleCheckMs_;
     if (IdleCheckSeesNothing(*this, sample))
         return;
 
@@ -198,9 +186,10 @@ void TMainForm::ActiveChkTimerTimer()
                 if (result == 0)
                     SetPresenceMenu(true);
                 else
-                    ShowBalloon(windowTitle(), IdleReturnRefused.arg(result), IconWarning, 10);
+                    ShowBalloon(windowTitle(), IdleReturnRefused.arg(result), BalloonIcon::Warning,
+                                BalloonTimeout::Usual);
             } catch (const KorvelError& error) {
-                ShowBalloon(windowTitle(), CutForDisplay(error.message()), IconError, 10);
+                ShowBalloon(windowTitle(), CutForDisplay(error.message()), BalloonIcon::Error, BalloonTimeout::Usual);
             }
             // Cleared before the poll, so that a poll that fails cannot make
             // the next movement send the return again.
@@ -223,13 +212,15 @@ void TMainForm::ActiveChkTimerTimer()
             const qint32 result = PresenceResultCode(
                 OpenServiceProxy()->NotLives(UserInfo.UniqID, IdleComment, IdleComeBack));
             if (result == 0) {
-                SetTrayMenuPicture(PictureAway);
-                ShowBalloon(windowTitle(), IdleAway.arg(minutes), IconInformation, 30);
+                SetTrayMenuPicture(TrayPicture::Away);
+                ShowBalloon(windowTitle(), IdleAway.arg(minutes), BalloonIcon::Information, BalloonTimeout::IdleNotice);
             } else {
-                ShowBalloon(windowTitle(), IdleAwayRefused.arg(minutes, QString::number(result)), IconWarning, 30);
+                ShowBalloon(windowTitle(), IdleAwayRefused.arg(minutes, QString::number(result)), BalloonIcon::Warning,
+                            BalloonTimeout::IdleNotice);
             }
         } catch (const KorvelError& error) {
-            ShowBalloon(windowTitle(), IdleAwayFailed.arg(minutes, CutForDisplay(error.message())), IconError, 30);
+            ShowBalloon(windowTitle(), IdleAwayFailed.arg(minutes, CutForDisplay(error.message())), BalloonIcon::Error,
+                        BalloonTimeout::IdleNotice);
         }
     }
     Idle.AutoAway = true;

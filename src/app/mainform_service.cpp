@@ -56,9 +56,9 @@ bool TMainForm::PrepareConnection(bool showMsg)
     }
 
     if (!reachable) {
-        SetTrayMenuPicture(11);
+        SetTrayMenuPicture(TrayPicture::Unreachable);
         if (showMsg)
-            ShowBalloon(windowTitle(), ServiceTexts::Unreachable, 2, 10);
+            ShowBalloon(windowTitle(), ServiceTexts::Unreachable, BalloonIcon::Warning, BalloonTimeout::Usual);
     }
     return reachable;
 }

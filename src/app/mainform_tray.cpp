@@ -24,9 +24,9 @@ void TMainForm::CreateTrayIcon()
     ConnectListCommands();
 }
 
-void TMainForm::ShowBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs)
+void TMainForm::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout)
 {
-    Tray.showBalloon(title, text, iconKind, timeoutSecs);
+    Tray.showBalloon(title, text, icon, timeout);
 }
 
 void TMainForm::HideBalloon()
@@ -75,9 +75,9 @@ void TMainForm::SetTrayCycling(bool on)
     Tray.setCycling(on);
 }
 
-void TMainForm::SetTrayMenuPicture(int menuImageIndex)
+void TMainForm::SetTrayMenuPicture(TrayPicture picture)
 {
-    Tray.setMenuPicture(menuImageIndex);
+    Tray.setMenuPicture(picture);
 }
 
 void TMainForm::SetTrayIconList(ImageList* list)

@@ -18,7 +18,7 @@ struct Desktop {
     Pause* pause = nullptr;
     Beeper* beeper = nullptr;
     SoundPlayer* soundPlayer = nullptr; // the alarm's sound files
-    SteadyClock* clock = nullptr;       // times the sound-file alarm
+    SteadyClock* clock = nullptr;       // times the sound-file alarm and the idle checks
     const SystemInfo* system = nullptr;
     const CodePage* codePage = nullptr;
     QString keyPhrase;                  // pass phrase of the stored-password encoding, built at start

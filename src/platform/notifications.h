@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/balloon_icon.h"
+
 class QDBusConnection;
 
 // The desktop's notification service: where the tray's own balloons go on Linux.
@@ -15,8 +17,7 @@ public:
 
     // Whether a notification service answers on this session right now.
     virtual bool available() const = 0;
-    // iconKind: 0 none, 1 information, 2 warning, 3 error.
-    virtual void show(const QString& title, const QString& text, int iconKind, int timeoutMs) = 0;
+    virtual void show(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) = 0;
     // Takes the current notification down; harmless when none shows.
     virtual void close() = 0;
 
@@ -29,6 +30,10 @@ signals:
     // answered; the caller shows the balloon some other way.
     void failed();
 };
+
+// Whether a notification service answers on the bus right now: running, or
+// waiting to be started by the bus on first use.
+bool NotificationServiceOn(const QDBusConnection& bus);
 
 // Speaks org.freedesktop.Notifications on the given bus.
 std::unique_ptr<NotificationSender> MakeDBusNotificationSender(const QDBusConnection& bus, const QString& appName);

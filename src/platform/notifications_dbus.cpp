@@ -20,16 +20,6 @@ const QString DefaultAction = QStringLiteral("default");
 // except the capability query, which is made once and bounded.
 constexpr int CapabilityTimeoutMs = 2000;
 
-QString iconName(int iconKind)
-{
-    switch (iconKind) {
-    case 1: return QStringLiteral("dialog-information");
-    case 2: return QStringLiteral("dialog-warning");
-    case 3: return QStringLiteral("dialog-error");
-    default: return QString();
-    }
-}
-
 class DBusNotificationSender final : public NotificationSender {
     Q_OBJECT
 public:
@@ -45,18 +35,9 @@ public:
                      SLOT(onNotificationClosed(uint, uint)));
     }
 
-    bool available() const override
-    {
-        if (!bus_.isConnected() || !bus_.interface())
-            return false;
-        if (bus_.interface()->isServiceRegistered(Service).value())
-            return true;
-        // Most notification daemons are started by the bus on first use.
-        const QDBusReply<QStringList> activatable = bus_.interface()->activatableServiceNames();
-        return activatable.isValid() && activatable.value().contains(Service);
-    }
+    bool available() const override { return NotificationServiceOn(bus_); }
 
-    void show(const QString& title, const QString& text, int iconKind, int timeoutMs) override
+    void show(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override
     {
         if (!bus_.isConnected()) {
             emit failed();
@@ -64,7 +45,7 @@ public:
         }
         QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
         QVariantMap hints;
-        call << appName_ << currentId_ << iconName(iconKind) << title << bodyText(text)
+        call << appName_ << currentId_ << NotificationIconName(icon) << title << bodyText(text)
              << QStringList{DefaultAction, QString()} << hints << qint32(timeoutMs);
         const quint64 serial = ++lastSerial_;
         // Until the answer names the new notification, the old one is not ours to
@@ -175,6 +156,17 @@ private:
 };
 
 } // namespace
+
+bool NotificationServiceOn(const QDBusConnection& bus)
+{
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    if (bus.interface()->isServiceRegistered(Service).value())
+        return true;
+    // Most notification daemons are started by the bus on first use.
+    const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(Service);
+}
 
 std::unique_ptr<NotificationSender> MakeDBusNotificationSender(const QDBusConnection& bus, const QString& appName)
 {

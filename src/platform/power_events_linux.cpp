@@ -45,7 +45,7 @@ private slots:
     {
         if (starting) {
             suspending_ = true;
-            emit notice(WmPowerBroadcast, PbtApmSuspend);
+            emit notice(PowerNotice::Suspend);
             // The away report has gone out (or failed): the machine may sleep now.
             sleepLock_ = QDBusUnixFileDescriptor();
             suspending_ = false;
@@ -71,7 +71,7 @@ private slots:
         const bool low = value == WarningLow || value == WarningCritical;
         // Once per low period: Critical after Low is the same low battery.
         if (low && !batteryLow_)
-            emit notice(WmPowerBroadcast, PbtApmBatteryLow);
+            emit notice(PowerNotice::BatteryLow);
         batteryLow_ = low;
     }
 
@@ -80,7 +80,7 @@ private:
     {
         // The lock for the next sleep is taken before the step runs, on every path.
         takeSleepLock();
-        emit notice(WmPowerBroadcast, PbtApmResumeSuspend);
+        emit notice(PowerNotice::Resume);
     }
 
     // A delay lock: logind waits (up to its InhibitDelayMaxSec) until we close

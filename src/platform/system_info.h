@@ -1,22 +1,15 @@
 #pragma once
 #include <QString>
-#include <cstdint>
 #include <memory>
 #include <optional>
-
-struct OsVersion {
-    std::uint32_t major = 0;
-    std::uint32_t minor = 0;
-    bool readable = true; // false when the system refused to tell
-};
 
 // Facts about the computer and the logged-on user.
 class SystemInfo {
 public:
     virtual ~SystemInfo() = default;
-    // On Linux: 5.0 when the session has a desktop notification service (so the
-    // tray's own balloons can be shown), 4.0 when it has none.
-    virtual OsVersion osVersion() const = 0;
+    // Whether the session can show the tray's own balloons: on Linux, whether a
+    // desktop notification service answers.
+    virtual bool hasNotificationService() const = 0;
     // The short computer name: host name up to the first dot, upper case, at most
     // 15 characters. Empty when it cannot be read.
     virtual QString computerName() const = 0;

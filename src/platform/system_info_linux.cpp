@@ -1,8 +1,8 @@
 #include "platform/system_info.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
+
+#include "platform/notifications.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -15,28 +15,9 @@ QString ShortComputerName(const QString& hostName)
 
 namespace {
 
-bool sessionHasNotificationService()
-{
-    static const QString service = QStringLiteral("org.freedesktop.Notifications");
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusConnectionInterface* iface = bus.interface();
-    if (!iface)
-        return false;
-    if (iface->isServiceRegistered(service).value())
-        return true;
-    // Most notification daemons start on demand; an activatable name counts.
-    const QDBusReply<QStringList> activatable = iface->activatableServiceNames();
-    return activatable.isValid() && activatable.value().contains(service);
-}
-
 class LinuxSystemInfo final : public SystemInfo {
 public:
-    OsVersion osVersion() const override
-    {
-        return sessionHasNotificationService() ? OsVersion{5, 0, true} : OsVersion{4, 0, true};
-    }
+    bool hasNotificationService() const override { return NotificationServiceOn(QDBusConnection::sessionBus()); }
     QString computerName() const override
     {
         char host[256] = {};

@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/balloon_icon.h"
+
 class QMenu;
 
 // One icon slot in the desktop's notification area. The real host is a
@@ -24,8 +26,7 @@ public:
     // Whether a tray is there to show the icon right now.
     virtual bool trayAvailable() const = 0;
     // The host's own balloon, used when the desktop has no notification service.
-    // iconKind: 0 none, 1 information, 2 warning, 3 error.
-    virtual void showMessage(const QString& title, const QString& text, int iconKind, int timeoutMs) = 0;
+    virtual void showMessage(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) = 0;
     virtual void hideMessage() = 0;
 
 signals:

@@ -12,16 +12,6 @@ namespace {
 // display server.
 constexpr int TrayLookIntervalMs = 3000;
 
-QSystemTrayIcon::MessageIcon messageIcon(int iconKind)
-{
-    switch (iconKind) {
-    case 1: return QSystemTrayIcon::Information;
-    case 2: return QSystemTrayIcon::Warning;
-    case 3: return QSystemTrayIcon::Critical;
-    default: return QSystemTrayIcon::NoIcon;
-    }
-}
-
 class QtTrayHost final : public TrayHost {
 public:
     QtTrayHost()
@@ -55,9 +45,9 @@ public:
         icon_.setVisible(visible);
     }
     bool trayAvailable() const override { return available_; }
-    void showMessage(const QString& title, const QString& text, int iconKind, int timeoutMs) override
+    void showMessage(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override
     {
-        icon_.showMessage(title, text, messageIcon(iconKind), timeoutMs);
+        icon_.showMessage(title, text, TrayMessageIcon(icon), timeoutMs);
     }
     void hideMessage() override
     {

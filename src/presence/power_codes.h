@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/power_notice.h"
 
 // What a power notice asks of the agent.
 enum class PowerStep {
@@ -8,6 +9,4 @@ enum class PowerStep {
     Back,        // present again after the pause
 };
 
-// The notices by their Windows message (WM_POWER 0x0048, WM_POWERBROADCAST
-// 0x0218) and code; every other pair asks for nothing.
-PowerStep PowerStepFor(int message, int code);
+PowerStep PowerStepFor(PowerNotice notice);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/session_ending.h"
+#include "platform/steady_clock.h"
 
 namespace {
 // How long a wait goes on before it looks whether the session is ending.
@@ -21,9 +22,10 @@ bool ProbeTcp(const QString& host, int port, int timeoutMs)
 {
     ProbeParts parts;
     parts.lookup = [](const QString& name, int budgetMs) { return LookupWithin(name, budgetMs, SystemResolve); };
+    // The sockets wait in real time, so the deadline is kept on the real clock.
     parts.nowMs = [] {
-        using namespace std::chrono;
-        return static_cast<qint64>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        static const MonotonicClock clock;
+        return clock.nowMs();
     };
     return ProbeTcp(host, port, timeoutMs, parts);
 }

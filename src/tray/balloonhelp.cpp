@@ -32,17 +32,6 @@ QLabel* makeLabel(QWidget* parent, const char* name)
     return label;
 }
 
-// ImageList1 picture for each balloon kind (1 information, 2 warning, 3 error).
-int imageForKind(int kind)
-{
-    switch (kind) {
-    case 1: return 0;
-    case 2: return 2;
-    case 3: return 3;
-    default: return -1;
-    }
-}
-
 template <typename Step> void tolerate(Step step)
 {
     // A balloon that cannot be shaped or timed is still a balloon: whatever
@@ -102,7 +91,8 @@ THelpForm::~THelpForm()
         HelpForm = nullptr;
 }
 
-void THelpForm::ShowBalloonWindow(const QString& title, const QString& text, int iconKind, int timeoutSecs)
+void THelpForm::ShowBalloonWindow(const QString& title, const QString& text, BalloonIcon icon,
+                                  std::chrono::seconds timeout)
 {
     if (isVisible())
         hide();
@@ -110,15 +100,15 @@ void THelpForm::ShowBalloonWindow(const QString& title, const QString& text, int
     TitleLabel->setText(title);
     MsgLabel->setText(text);
 
-    if (iconKind == 0) {
+    if (icon == BalloonIcon::None) {
         Image1->clear();
         image1Index_ = -1;
-    } else if (const int image = imageForKind(iconKind); image >= 0) {
+    } else if (const int image = BalloonWindowPicture(icon); image >= 0) {
         Image1->setPixmap(ImageList1->pixmap(image, BalloonGeometry::IconSize.width()));
         image1Index_ = image;
     }
 
-    Timer1->setInterval(timeoutSecs * 1000);
+    Timer1->setInterval(static_cast<int>(std::chrono::milliseconds(timeout).count()));
 
     RegionImg->resize(BalloonGeometry::TemplateSize);
     TitleLabel->move(Image1->geometry().right() + 1 + 3, TitleLabel->y());

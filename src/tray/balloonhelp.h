@@ -1,7 +1,10 @@
 #pragma once
 #include <QPoint>
 #include <QWidget>
+#include <chrono>
 #include <memory>
+
+#include "platform/balloon_icon.h"
 
 class ImageList;
 class QLabel;
@@ -17,9 +20,9 @@ public:
     explicit THelpForm(TrayPlatform& platform, QWidget* parent = nullptr);
     ~THelpForm() override;
 
-    // Lays the window out for the texts and shows it; iconKind 0 clears the icon,
-    // 1..3 show information, warning, error, anything else keeps the icon shown.
-    void ShowBalloonWindow(const QString& title, const QString& text, int iconKind, int timeoutSecs);
+    // Lays the window out for the texts and shows it. No icon clears the one
+    // shown; a value outside the kinds keeps it.
+    void ShowBalloonWindow(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
 
     // Shapes the window, sounds the beep and starts the time-out.
     void FormShow();

@@ -36,9 +36,9 @@ private:
 };
 
 QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QString& hint, const ImageList& pictures,
-                 int picture)
+                 TrayPicture picture)
 {
-    QAction* item = menu->addAction(pictures.icon(picture), caption);
+    QAction* item = menu->addAction(pictures.icon(PictureIndex(picture)), caption);
     item->setObjectName(QLatin1String(name));
     item->setToolTip(hint);
     item->setStatusTip(hint);
@@ -70,18 +70,18 @@ void TrayControls::create(QWidget* owner, TrayPlatform* given, const CodePage& c
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setToolTipsVisible(true);
     using namespace TrayTexts;
-    ZAI1 = addItem(PopupMenu1, "ZAI1", ZAI1CaptionAway, ZAI1Hint, *MenuImage, 1);
-    BRD1 = addItem(PopupMenu1, "BRD1", BRD1Caption, BRD1Hint, *MenuImage, 7);
-    MCHK1 = addItem(PopupMenu1, "MCHK1", MCHK1Caption, MCHK1Hint, *MenuImage, 0);
-    K1 = addItem(PopupMenu1, "K1", K1Caption, K1Hint, *MenuImage, 8);
-    SCH1 = addItem(PopupMenu1, "SCH1", SCH1Caption, SCH1Hint, *MenuImage, 6);
-    OutLook1 = addItem(PopupMenu1, "OutLook1", OutLook1Caption, OutLook1Hint, *MenuImage, 10);
-    I1 = addItem(PopupMenu1, "I1", I1Caption, I1Hint, *MenuImage, 9);
-    Korvel1 = addItem(PopupMenu1, "Korvel1", Korvel1Caption, Korvel1Hint, *MenuImage, 14);
+    ZAI1 = addItem(PopupMenu1, "ZAI1", ZAI1CaptionAway, ZAI1Hint, *MenuImage, TrayPicture::Present);
+    BRD1 = addItem(PopupMenu1, "BRD1", BRD1Caption, BRD1Hint, *MenuImage, TrayPicture::Clipboard);
+    MCHK1 = addItem(PopupMenu1, "MCHK1", MCHK1Caption, MCHK1Hint, *MenuImage, TrayPicture::Mailbox);
+    K1 = addItem(PopupMenu1, "K1", K1Caption, K1Hint, *MenuImage, TrayPicture::Bell);
+    SCH1 = addItem(PopupMenu1, "SCH1", SCH1Caption, SCH1Hint, *MenuImage, TrayPicture::CalendarClock);
+    OutLook1 = addItem(PopupMenu1, "OutLook1", OutLook1Caption, OutLook1Hint, *MenuImage, TrayPicture::OrganiserPage);
+    I1 = addItem(PopupMenu1, "I1", I1Caption, I1Hint, *MenuImage, TrayPicture::OpenFolder);
+    Korvel1 = addItem(PopupMenu1, "Korvel1", Korvel1Caption, Korvel1Hint, *MenuImage, TrayPicture::Globe);
     Korvel1->setVisible(false);
-    SET1 = addItem(PopupMenu1, "SET1", SET1Caption, SET1Hint, *MenuImage, 2);
-    VER1 = addItem(PopupMenu1, "VER1", VER1Caption, VER1Hint, *MenuImage, 4);
-    END1 = addItem(PopupMenu1, "END1", END1Caption, END1Hint, *MenuImage, 3);
+    SET1 = addItem(PopupMenu1, "SET1", SET1Caption, SET1Hint, *MenuImage, TrayPicture::FormWithPen);
+    VER1 = addItem(PopupMenu1, "VER1", VER1Caption, VER1Hint, *MenuImage, TrayPicture::QuestionBubble);
+    END1 = addItem(PopupMenu1, "END1", END1Caption, END1Hint, *MenuImage, TrayPicture::ExitSign);
 
     CoolTrayIcon1 = new TrayIcon(*platform, codePage, trayOwner);
     CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
@@ -104,23 +104,24 @@ void TrayControls::create(QWidget* owner, TrayPlatform* given, const CodePage& c
     });
 }
 
-void TrayControls::showBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs)
+void TrayControls::showBalloon(const QString& title, const QString& text, BalloonIcon icon,
+                               std::chrono::seconds timeout)
 {
     if (!CoolTrayIcon1)
         return;
-    if (UseTrayBalloon(OsMajorVersion, OsMinorVersion)) {
-        CoolTrayIcon1->showBalloonHint(title, text, iconKind, timeoutSecs);
+    if (UseTrayBalloon(HasNotificationService)) {
+        CoolTrayIcon1->showBalloonHint(title, text, icon, timeout);
         return;
     }
     if (!HelpForm)
         HelpForm = new THelpForm(*platform);
     HelpForm->TrayCursorPos = TrayCursorPos;
-    HelpForm->ShowBalloonWindow(title, text, iconKind, timeoutSecs);
+    HelpForm->ShowBalloonWindow(title, text, icon, timeout);
 }
 
 void TrayControls::hideBalloon()
 {
-    if (UseTrayBalloon(OsMajorVersion, OsMinorVersion)) {
+    if (UseTrayBalloon(HasNotificationService)) {
         if (CoolTrayIcon1)
             CoolTrayIcon1->hideBalloonHint();
         return;
@@ -152,8 +153,13 @@ void TrayControls::setCycling(bool on)
         CoolTrayIcon1->setCycleIcons(on);
 }
 
-void TrayControls::setMenuPicture(int menuImageIndex)
+void TrayControls::setMenuPicture(TrayPicture picture)
 {
     if (CoolTrayIcon1 && MenuImage)
-        CoolTrayIcon1->setPictureFrom(*MenuImage, menuImageIndex);
+        CoolTrayIcon1->setPictureFrom(*MenuImage, PictureIndex(picture));
+}
+
+QIcon TrayControls::menuIcon(TrayPicture picture) const
+{
+    return MenuImage ? MenuImage->icon(PictureIndex(picture)) : QIcon();
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The main window's tray: the icon with its three picture lists, the menu, and
 // the one way balloons reach the user. The widgets belong to the owner window.
+#include <QIcon>
 #include <QPoint>
 #include <QString>
-#include <QtGlobal>
+#include <chrono>
+
+#include "platform/balloon_icon.h"
+#include "tray/balloon_timeout.h"
+#include "tray/tray_pictures.h"
 
 class CodePage;
 class ImageList;
@@ -33,9 +38,8 @@ struct TrayControls {
     // Where the pointer was when it last came to the icon: the balloon window
     // points there.
     QPoint TrayCursorPos;
-    // Read at start; choose between the tray's balloons and our own balloon window.
-    quint32 OsMajorVersion = 0;
-    quint32 OsMinorVersion = 0;
+    // Read at start; chooses between the tray's balloons and our own balloon window.
+    bool HasNotificationService = false;
     // The desktop's tray, notification and screen facilities.
     TrayPlatform* platform = nullptr;
 
@@ -43,12 +47,14 @@ struct TrayControls {
     // desktop's when none is given. The icon starts deaf to the mouse.
     void create(QWidget* owner, TrayPlatform* given, const CodePage& codePage);
 
-    void showBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs);
+    void showBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void hideBalloon();
     // The pointer came to the icon.
     void notePointer();
     void setMouseEnabled(bool enabled);
     void setCycling(bool on);
-    // One picture of MenuImage on the icon (present 1, away 5, unreachable 11).
-    void setMenuPicture(int menuImageIndex);
+    // One picture of MenuImage on the icon: present, away or unreachable.
+    void setMenuPicture(TrayPicture picture);
+    // A picture of MenuImage for a menu item; empty before the tray is built.
+    QIcon menuIcon(TrayPicture picture) const;
 };

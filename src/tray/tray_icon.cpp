@@ -185,20 +185,27 @@ bool TrayIcon::trayAvailable() const
     return host_->trayAvailable();
 }
 
-void TrayIcon::showBalloonHint(const QString& title, const QString& text, int iconKind, int timeoutSecs)
+namespace {
+int inMs(std::chrono::seconds timeout)
 {
-    const int kind = iconKind >= 0 && iconKind <= 3 ? iconKind : 0;
+    return static_cast<int>(std::chrono::milliseconds(timeout).count());
+}
+} // namespace
+
+void TrayIcon::showBalloonHint(const QString& title, const QString& text, BalloonIcon icon,
+                               std::chrono::seconds timeout)
+{
     lastBalloon_.title = CutToBytes(title, TrayBalloonTitleBytes, codePage_);
     lastBalloon_.text = CutToBytes(text, TrayBalloonTextBytes, codePage_);
-    lastBalloon_.iconKind = kind;
-    lastBalloon_.timeoutSecs = timeoutSecs;
+    lastBalloon_.icon = IsBalloonIcon(icon) ? icon : BalloonIcon::None;
+    lastBalloon_.timeout = timeout;
     balloonShowing_ = true;
     if (notifications_ && notifications_->available()) {
         lastBalloon_.route = BalloonRoute::Notification;
-        notifications_->show(lastBalloon_.title, lastBalloon_.text, kind, timeoutSecs * 1000);
+        notifications_->show(lastBalloon_.title, lastBalloon_.text, lastBalloon_.icon, inMs(timeout));
     } else {
         lastBalloon_.route = BalloonRoute::HostMessage;
-        host_->showMessage(lastBalloon_.title, lastBalloon_.text, kind, timeoutSecs * 1000);
+        host_->showMessage(lastBalloon_.title, lastBalloon_.text, lastBalloon_.icon, inMs(timeout));
     }
 }
 
@@ -224,7 +231,7 @@ void TrayIcon::onNotificationFailed()
         return;
     // The service went away or refused: the balloon still has to be seen.
     lastBalloon_.route = BalloonRoute::HostMessage;
-    host_->showMessage(lastBalloon_.title, lastBalloon_.text, lastBalloon_.iconKind, lastBalloon_.timeoutSecs * 1000);
+    host_->showMessage(lastBalloon_.title, lastBalloon_.text, lastBalloon_.icon, inMs(lastBalloon_.timeout));
 }
 
 void TrayIcon::onBalloonClicked()

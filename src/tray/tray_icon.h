@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
+#include "platform/balloon_icon.h"
 #include "platform/tray_host.h"
 
 class CodePage;
@@ -24,10 +26,10 @@ public:
     // Where a balloon went.
     enum class BalloonRoute { None, Notification, HostMessage };
     struct Balloon {
-        QString title; // as shown, after the cut
-        QString text;  // as shown, after the cut
-        int iconKind = 0;
-        int timeoutSecs = 0;
+        QString title;                        // as shown, after the cut
+        QString text;                         // as shown, after the cut
+        BalloonIcon icon = BalloonIcon::None; // one of the four kinds
+        std::chrono::seconds timeout{0};
         BalloonRoute route = BalloonRoute::None;
     };
     // The picture on the icon and where it came from.
@@ -82,7 +84,7 @@ public:
     // The tray's own balloon: title cut to 63 bytes, text to 255, replacing one
     // still showing. Goes to the desktop's notification service when it runs, else
     // to the host's own balloon.
-    void showBalloonHint(const QString& title, const QString& text, int iconKind, int timeoutSecs);
+    void showBalloonHint(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void hideBalloonHint();
     Balloon lastBalloon() const { return lastBalloon_; }
     bool balloonShowing() const { return balloonShowing_; }

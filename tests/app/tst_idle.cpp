@@ -16,6 +16,7 @@ private slots:
     void returnOnceAtTheFirstMovement();
     void keyboardCountsWhereTheIdleTimeIsKnown_data();
     void keyboardCountsWhereTheIdleTimeIsKnown();
+    void inputWhileTheChecksWereHeldCounts();
     void notLoggedInEveryCheckIsActivity();
     void awayByTheUserIsNeverUndone();
     void powerAwayIsNotUndoneByMovement();
@@ -52,6 +53,7 @@ void TestIdle::awayOnceAtThe200thQuietCheck()
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
     QVERIFY(agent.form->ActiveChkTimer->isActive());
+    QCOMPARE(agent.form->ActiveChkTimer->interval(), 3000); // 200 quiet checks make the 10 minutes
     Ticks(agent, 199);
     QCOMPARE(agent.operations(), QStringList{});
     Ticks(agent, 1);
@@ -64,7 +66,7 @@ void TestIdle::awayOnceAtThe200thQuietCheck()
     QVERIFY(agent.form->Idle.AutoAway);
     const auto notice = agent.fake.tray.notifier.notices.last();
     QCOMPARE(notice.text, QStringLiteral("アイドル時間が10分を超えましたので、自動的に不在状態になりました。"));
-    QCOMPARE(notice.iconKind, 1);
+    QCOMPARE(notice.icon, BalloonIcon::Information);
     QCOMPARE(notice.timeoutMs, 30000);
 
     // The rest of the idle period is silent.
@@ -117,6 +119,20 @@ void TestIdle::keyboardCountsWhereTheIdleTimeIsKnown()
     QCOMPARE(agent.operations(), operations);
 }
 
+void TestIdle::inputWhileTheChecksWereHeldCounts()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    Ticks(agent, 199); // one quiet check short of the limit
+    // The next check comes 10 s late (another command's pause held it); the
+    // last key was 8 s ago, after the check before it.
+    agent.fake.clock.now += 10000;
+    agent.fake.activity.idleMs = 8000;
+    Ticks(agent, 1);
+    QCOMPARE(agent.operations(), QStringList{});
+    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
+}
+
 void TestIdle::notLoggedInEveryCheckIsActivity()
 {
     FakeAgent agent;
@@ -144,7 +160,7 @@ void TestIdle::powerAwayIsNotUndoneByMovement()
 {
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
-    agent.form->WMPowerBroadcast(9);
+    agent.form->WMPowerBroadcast(PowerNotice::BatteryLow);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
     Move(agent);
     Move(agent);
@@ -202,21 +218,21 @@ void TestIdle::awayOutcomes_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("balloon");
-    QTest::addColumn<int>("icon");
+    QTest::addColumn<BalloonIcon>("icon");
     QTest::addColumn<int>("picture");
     QTest::newRow("refused") << "7"
-                             << "アイドル時間が10分を超えましたので、不在状態に変更しようとして失敗しました(7)" << 2
-                             << 1;
+                             << "アイドル時間が10分を超えましたので、不在状態に変更しようとして失敗しました(7)"
+                             << BalloonIcon::Warning << 1;
     QTest::newRow("fault") << "fault"
-                           << "アイドル時間が10分を超えましたので、不在状態に変更しようとして失敗しました\nBusy" << 3
-                           << 1;
+                           << "アイドル時間が10分を超えましたので、不在状態に変更しようとして失敗しました\nBusy"
+                           << BalloonIcon::Error << 1;
 }
 
 void TestIdle::awayOutcomes()
 {
     QFETCH(QString, answer);
     QFETCH(QString, balloon);
-    QFETCH(int, icon);
+    QFETCH(BalloonIcon, icon);
     QFETCH(int, picture);
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
@@ -227,7 +243,7 @@ void TestIdle::awayOutcomes()
     Ticks(agent, 200);
     const auto notice = agent.fake.tray.notifier.notices.last();
     QCOMPARE(notice.text, balloon);
-    QCOMPARE(notice.iconKind, icon);
+    QCOMPARE(notice.icon, icon);
     QCOMPARE(notice.timeoutMs, 30000);
     QCOMPARE(MenuPictureOnTray(agent), picture);
     QVERIFY(agent.form->Idle.AutoAway); // not tried again in this idle period
@@ -239,18 +255,18 @@ void TestIdle::returnOutcomes_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("balloon");
-    QTest::addColumn<int>("icon");
+    QTest::addColumn<BalloonIcon>("icon");
     QTest::newRow("refused") << "3"
-                             << "在席通知に失敗しました(3)" << 2;
+                             << "在席通知に失敗しました(3)" << BalloonIcon::Warning;
     QTest::newRow("fault") << "fault"
-                           << "Busy" << 3;
+                           << "Busy" << BalloonIcon::Error;
 }
 
 void TestIdle::returnOutcomes()
 {
     QFETCH(QString, answer);
     QFETCH(QString, balloon);
-    QFETCH(int, icon);
+    QFETCH(BalloonIcon, icon);
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
     Ticks(agent, 200);
@@ -265,7 +281,7 @@ void TestIdle::returnOutcomes()
     const auto notices = agent.fake.tray.notifier.notices;
     QCOMPARE(notices.size(), 2);
     QCOMPARE(notices.first().text, balloon);
-    QCOMPARE(notices.first().iconKind, icon);
+    QCOMPARE(notices.first().icon, icon);
     QCOMPARE(notices.last().text, QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ\n在席中")); // the caption never changed
     QVERIFY(agent.operations().contains(QStringLiteral("MailList")));      // the return polled all the same
     QVERIFY(!agent.form->Idle.AutoAway);
@@ -307,7 +323,7 @@ void TestIdle::desktopThatSeesNothingNeverGoesAway()
     QCOMPARE(notices.first().text,
              QStringLiteral("このデスクトップでは操作の有無を検出できませんので、アイドル時間による自動的な不在通知は"
                             "行いません。"));
-    QCOMPARE(notices.first().iconKind, 2);
+    QCOMPARE(notices.first().icon, BalloonIcon::Warning);
     QCOMPARE(notices.first().timeoutMs, 10000);
     QVERIFY(agent.form->ActiveChkTimer->isActive());
 }

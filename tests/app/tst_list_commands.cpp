@@ -106,7 +106,7 @@ void TestListCommands::mailCheckShowsThenDropsTheNote()
     QCOMPARE(fx.agent.fake.tray.notifier.notices.size(), 1);
     const auto notice = fx.agent.fake.tray.notifier.notices.last();
     QCOMPARE(notice.text, QStringLiteral("メールは届いていません。"));
-    QCOMPARE(notice.iconKind, 1);
+    QCOMPARE(notice.icon, BalloonIcon::Information);
     QCOMPARE(notice.timeoutMs, 10000);
     QCOMPARE(fx.agent.operations(), (QStringList{"MailList", "MailList", "MailList"}));
 }
@@ -244,7 +244,7 @@ void TestListCommands::openingTheMenuSilencesAndHidesTheBalloon()
 {
     ListFixture fx;
     fx.form().SetTrayMouseEnabled(true);
-    fx.form().ShowBalloon(QStringLiteral("t"), QStringLiteral("news"), 1, 10);
+    fx.form().ShowBalloon(QStringLiteral("t"), QStringLiteral("news"), BalloonIcon::Information, BalloonTimeout::Usual);
     fx.form().Sound.SoundTimer.start(1000);
     QVERIFY(fx.icon().balloonShowing());
     emit fx.form().Tray.PopupMenu1->aboutToShow();

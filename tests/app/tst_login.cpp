@@ -141,8 +141,8 @@ void TestLogin::loginOutcomes()
     }
     QCOMPARE(shown, boxes);
     QCOMPARE(agent.balloon().text, balloon);
-    QCOMPARE(agent.balloon().iconKind, 1);
-    QCOMPARE(agent.balloon().timeoutSecs, 10);
+    QCOMPARE(agent.balloon().icon, BalloonIcon::Information);
+    QCOMPARE(agent.balloon().timeout, std::chrono::seconds(10));
     QCOMPARE(agent.balloon().title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
     QCOMPARE(agent.form->Tray.ZAI1->text(), caption);
     const auto picture = agent.form->Tray.CoolTrayIcon1->picture();
@@ -194,7 +194,7 @@ void TestLogin::warnNotLoggedIn()
     agent.form->WarnNotLoggedIn();
     QCOMPARE(agent.balloon().text,
              QStringLiteral("ログインされていません\n設定画面でKorvelサーバへの接続を確認してください"));
-    QCOMPARE(agent.balloon().iconKind, 3);
+    QCOMPARE(agent.balloon().icon, BalloonIcon::Error);
 }
 
 void TestLogin::exitReport_data()

@@ -32,7 +32,7 @@ void TestMainForm::creationPausesAndSetsTheCaption()
     QVERIFY(form.windowFlags().testFlag(Qt::Tool));
     QVERIFY(form.WarnUnreachable);
     QVERIFY(!form.Idle.AutoAway);
-    QCOMPARE(form.Tray.OsMajorVersion, 5u);
+    QVERIFY(form.Tray.HasNotificationService);
 }
 
 void TestMainForm::authButtonVisibility_data()

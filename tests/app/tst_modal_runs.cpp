@@ -95,7 +95,7 @@ void TestModalRuns::idleCheckAndPowerWaitForTheBox()
             QCoreApplication::processEvents();
         checksInsideBox = a.agent.fake.activity.looks - before;
         // The lid closes while the box is open.
-        a.agent.fake.power.send(PowerEvents::WmPowerBroadcast, PowerEvents::PbtApmSuspend);
+        a.agent.fake.power.send(PowerNotice::Suspend);
         QCOMPARE(a.callsOf(QStringLiteral("NotLives")), 0);
     };
     a.form().VER1Click(); // any box

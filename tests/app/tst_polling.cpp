@@ -159,8 +159,8 @@ void TestPolling::newsThenTheSameAgain()
     PollFixture p(true, true, scenario);
     p.form().Timer1Timer();
     QCOMPARE(p.balloons(), QStringList{News});
-    QCOMPARE(p.agent.balloon().iconKind, 1);
-    QCOMPARE(p.agent.balloon().timeoutSecs, 10);
+    QCOMPARE(p.agent.balloon().icon, BalloonIcon::Information);
+    QCOMPARE(p.agent.balloon().timeout, std::chrono::seconds(10));
     QCOMPARE(p.icon().iconList(), p.form().Tray.AlarmImage);
     QVERIFY(p.icon().cycleIcons());
     QVERIFY(p.form().Sound.SoundTimer.isActive()); // the alarm rings
@@ -284,7 +284,7 @@ void TestPolling::loginPollLeavesTheTimerArmed()
     QCOMPARE(agent.balloon().text, QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"));
     QVERIFY(f.Timer1->isActive());
     // Re-armed as the poll ended: a whole interval to go.
-    QVERIFY(f.Timer1->remainingTime() > f.Timer1->interval() - 5000);
+    QCOMPARE(f.PollRearms, 1);
 }
 
 void TestPolling::everyEndOfAPollRestartsTheCountdown()

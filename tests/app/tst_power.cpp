@@ -10,25 +10,19 @@ class TestPower : public QObject {
     Q_OBJECT
 private slots:
     void suspendThenResumeWhilePresent();
-    void batteryLow_data();
     void batteryLow();
-    void noticesThatAskForNothing_data();
-    void noticesThatAskForNothing();
+    void awayNoticesWithoutALoginSendNothing_data();
+    void awayNoticesWithoutALoginSendNothing();
     void awayByTheUserSendsNothing();
     void resumeWithTheServerStillDown();
     void failedReturnGoesToTheErrorReport();
 };
 
-namespace {
-constexpr int WmPower = 0x0048;
-constexpr int WmPowerBroadcast = 0x0218;
-} // namespace
-
 void TestPower::suspendThenResumeWhilePresent()
 {
     FakeAgent agent;
     StartLoggedIn(agent);
-    agent.fake.power.send(WmPowerBroadcast, 4);
+    agent.fake.power.send(PowerNotice::Suspend);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
     const PortalCall away = agent.portal.soapCalls().first();
     QCOMPARE(away.parameter(u"Comment"), QStringLiteral(" "));
@@ -41,51 +35,37 @@ void TestPower::suspendThenResumeWhilePresent()
     // Automatic checking on, so that the return's poll shows in what the
     // portal is asked.
     agent.form->Controls.TimerEnabler->setChecked(true);
-    agent.fake.power.send(WmPowerBroadcast, 7);
+    agent.fake.power.send(PowerNotice::Resume);
     QCOMPARE(agent.fake.pause.pauses, QList<int>{5000});
     QCOMPARE(agent.operations(), (QStringList{"SetLives", "MailList", "MsgBoard", "ApprovalRequest"}));
     QCOMPARE(MenuPictureOnTray(agent), 1);
     QCOMPARE(BalloonTexts(agent), QStringList{"自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
 }
 
-void TestPower::batteryLow_data()
-{
-    QTest::addColumn<int>("message");
-    QTest::addColumn<int>("code");
-    QTest::newRow("PBT_APMBATTERYLOW") << WmPowerBroadcast << 9;
-    QTest::newRow("PWR_CRITICALRESUME") << WmPower << 3;
-}
-
 void TestPower::batteryLow()
 {
-    QFETCH(int, message);
-    QFETCH(int, code);
     FakeAgent agent;
     StartLoggedIn(agent);
-    const int answer = message == WmPower ? agent.form->WMPower(code) : agent.form->WMPowerBroadcast(code);
-    QCOMPARE(answer, 1);
+    QCOMPARE(agent.form->WMPowerBroadcast(PowerNotice::BatteryLow), 1);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
     QCOMPARE(agent.portal.soapCalls().first().parameter(u"Comment"), QStringLiteral("バッテリー切れ"));
     QCOMPARE(agent.portal.soapCalls().first().parameter(u"ComeBack"), QStringLiteral(" "));
 }
 
-void TestPower::noticesThatAskForNothing_data()
+void TestPower::awayNoticesWithoutALoginSendNothing_data()
 {
-    QTest::addColumn<int>("message");
-    QTest::addColumn<int>("code");
-    QTest::newRow("PBT_APMQUERYSUSPEND") << WmPowerBroadcast << 0;
-    QTest::newRow("automatic resume 18") << WmPowerBroadcast << 18;
-    QTest::newRow("WM_POWER 5") << WmPower << 5;
+    QTest::addColumn<PowerNotice>("notice");
+    QTest::newRow("suspend") << PowerNotice::Suspend;
+    QTest::newRow("battery low") << PowerNotice::BatteryLow;
 }
 
-void TestPower::noticesThatAskForNothing()
+void TestPower::awayNoticesWithoutALoginSendNothing()
 {
-    QFETCH(int, message);
-    QFETCH(int, code);
+    QFETCH(PowerNotice, notice);
     FakeAgent agent;
     StartLoggedIn(agent);
-    const int answer = message == WmPower ? agent.form->WMPower(code) : agent.form->WMPowerBroadcast(code);
-    QCOMPARE(answer, 1);
+    agent.form->UserInfo.UniqID = -3; // logged out
+    QCOMPARE(agent.form->WMPowerBroadcast(notice), 1);
     QCOMPARE(agent.operations(), QStringList{});
     QVERIFY(agent.fake.pause.pauses.isEmpty());
     QVERIFY(agent.fake.tray.notifier.notices.isEmpty());
@@ -96,8 +76,8 @@ void TestPower::awayByTheUserSendsNothing()
     FakeAgent agent;
     StartLoggedIn(agent);
     agent.form->SetPresenceMenu(false);
-    agent.form->WMPowerBroadcast(4);
-    agent.form->WMPowerBroadcast(7);
+    agent.form->WMPowerBroadcast(PowerNotice::Suspend);
+    agent.form->WMPowerBroadcast(PowerNotice::Resume);
     QCOMPARE(agent.operations(), QStringList{});
     QCOMPARE(BalloonTexts(agent), QStringList{"手動ﾁｪｯｸﾓｰﾄﾞ\n不在中"});
 }
@@ -107,7 +87,7 @@ void TestPower::resumeWithTheServerStillDown()
     FakeAgent agent;
     StartLoggedIn(agent);
     agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
-    QCOMPARE(agent.form->WMPowerBroadcast(7), 1);
+    QCOMPARE(agent.form->WMPowerBroadcast(PowerNotice::Resume), 1);
     QCOMPARE(BalloonTexts(agent), QStringList{Unreachable});
     QCOMPARE(MenuPictureOnTray(agent), 11);
     QCOMPARE(agent.operations(), QStringList{});
@@ -118,7 +98,7 @@ void TestPower::failedReturnGoesToTheErrorReport()
     FakeAgent agent;
     StartLoggedIn(agent);
     agent.portal.setFault("SetLives", "Busy");
-    QCOMPARE(agent.form->WMPowerBroadcast(6), 1);
+    QCOMPARE(agent.form->WMPowerBroadcast(PowerNotice::Resume), 1);
     // Told once the notice has been answered, not inside its step.
     QVERIFY(agent.fake.dialogs.boxes.isEmpty());
     QCoreApplication::processEvents();

@@ -163,7 +163,7 @@ void TestPresence::automaticAwayStillOpensTheDialog()
 {
     FakeAgent agent;
     StartLoggedIn(agent);
-    agent.form->SetTrayMenuPicture(5); // idle or power away: the caption stays present
+    agent.form->SetTrayMenuPicture(TrayPicture::Away); // idle or power away: the caption stays present
     int opened = 0;
     Answer(agent, "GoButton", "外出", "", &opened);
     agent.form->ZAI1Click();
@@ -194,7 +194,7 @@ void TestPresence::returnRestartsTheIdleCount()
     QCOMPARE(agent.form->Idle.IdleTime, 0.0);
     QCOMPARE(agent.form->Tray.ZAI1->text(), PresentCaption);
     QCOMPARE(BalloonTexts(agent), (QStringList{"おかえりなさい。在席になりました。", "手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"}));
-    QCOMPARE(agent.fake.tray.notifier.notices.first().iconKind, 1);
+    QCOMPARE(agent.fake.tray.notifier.notices.first().icon, BalloonIcon::Information);
     QCOMPARE(agent.fake.tray.notifier.notices.first().timeoutMs, 10000);
 }
 

@@ -127,12 +127,12 @@ public:
 
 class FakeSystemInfo final : public SystemInfo {
 public:
-    OsVersion osVersion() const override { return version; }
+    bool hasNotificationService() const override { return notificationService; }
     QString computerName() const override { return computer; }
     std::optional<QString> userName() const override { return user; }
     bool userIsAdministrator() const override { return administrator; }
 
-    OsVersion version{5, 0, true};
+    bool notificationService = true;
     QString computer = QStringLiteral("TESTPC");
     std::optional<QString> user = QStringLiteral("tester");
     bool administrator = false;
@@ -156,7 +156,7 @@ public:
 // Power notices sent by the test.
 class FakePowerEvents final : public PowerEvents {
 public:
-    void send(int message, int code) { emit notice(message, code); }
+    void send(PowerNotice what) { emit notice(what); }
 };
 
 // Records the addresses handed to the user's browser.

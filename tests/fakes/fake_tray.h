@@ -52,7 +52,7 @@ public:
     struct Message {
         QString title;
         QString text;
-        int iconKind;
+        BalloonIcon icon;
         int timeoutMs;
     };
     void setIcon(const QIcon& i) override
@@ -64,9 +64,9 @@ public:
     void setContextMenu(QMenu* m) override { menu = m; }
     void setVisible(bool v) override { visible = v; }
     bool trayAvailable() const override { return available; }
-    void showMessage(const QString& title, const QString& text, int iconKind, int timeoutMs) override
+    void showMessage(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override
     {
-        messages.append({title, text, iconKind, timeoutMs});
+        messages.append({title, text, icon, timeoutMs});
     }
     void hideMessage() override { ++messageHides; }
 
@@ -94,13 +94,13 @@ public:
     struct Notice {
         QString title;
         QString text;
-        int iconKind;
+        BalloonIcon icon;
         int timeoutMs;
     };
     bool available() const override { return running; }
-    void show(const QString& title, const QString& text, int iconKind, int timeoutMs) override
+    void show(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override
     {
-        notices.append({title, text, iconKind, timeoutMs});
+        notices.append({title, text, icon, timeoutMs});
     }
     void close() override { ++closes; }
 

@@ -233,19 +233,20 @@ void TestCalendarRegistration::registersAllCandidatesAndReportsTheResult_data()
 {
     QTest::addColumn<qint64>("result");
     QTest::addColumn<QString>("balloon");
-    QTest::addColumn<int>("icon");
+    QTest::addColumn<BalloonIcon>("icon");
     QTest::newRow("one added") << qint64(1)
                                << QStringLiteral("OutLookの予定表の 3件の登録対象スケジュールの内\n"
                                                  "1件のスケジュールがKorvelに追加登録されました")
-                               << 1;
-    QTest::newRow("refused") << qint64(-2) << QStringLiteral("Korvelへのスケジュール登録に失敗しました(-2)") << 3;
+                               << BalloonIcon::Information;
+    QTest::newRow("refused") << qint64(-2) << QStringLiteral("Korvelへのスケジュール登録に失敗しました(-2)")
+                             << BalloonIcon::Error;
 }
 
 void TestCalendarRegistration::registersAllCandidatesAndReportsTheResult()
 {
     QFETCH(qint64, result);
     QFETCH(QString, balloon);
-    QFETCH(int, icon);
+    QFETCH(BalloonIcon, icon);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("calendar.ics"));
     QFile f(path);
@@ -274,7 +275,7 @@ void TestCalendarRegistration::registersAllCandidatesAndReportsTheResult()
         QCOMPARE(s.childText(u"ID"), QStringLiteral("0"));
 
     QCOMPARE(agent->balloon().text, balloon);
-    QCOMPARE(agent->balloon().iconKind, icon);
+    QCOMPARE(agent->balloon().icon, icon);
     // Clean-up: the animation stopped and the presence picture is back.
     TrayIcon* icon1 = agent->form->Tray.CoolTrayIcon1;
     QVERIFY(!icon1->cycleIcons());
@@ -325,7 +326,7 @@ void TestCalendarRegistration::refusedCalendarIsReportedAndNothingIsSent()
     auto agent = agentWithCalendar(path);
     agent->form->OutLook1Click();
     QCOMPARE(agent->balloon().text, balloon);
-    QCOMPARE(agent->balloon().iconKind, 3);
+    QCOMPARE(agent->balloon().icon, BalloonIcon::Error);
     QVERIFY(registrations(*agent).isEmpty());
     QVERIFY(!agent->form->Tray.CoolTrayIcon1->cycleIcons());
 }
@@ -342,7 +343,7 @@ void TestCalendarRegistration::nothingToRegister()
     auto agent = agentWithCalendar(path);
     agent->form->OutLook1Click();
     QCOMPARE(agent->balloon().text, OutlookTexts::NothingToRegister);
-    QCOMPARE(agent->balloon().iconKind, 1);
+    QCOMPARE(agent->balloon().icon, BalloonIcon::Information);
     QVERIFY(registrations(*agent).isEmpty());
 }
 

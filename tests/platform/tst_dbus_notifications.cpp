@@ -226,7 +226,8 @@ void TestDBusNotifications::userClicks(uint id)
 void TestDBusNotifications::notificationCarriesTheBalloon()
 {
     QVERIFY(sender->available());
-    sender->show(QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"), QStringLiteral("メッセージがあります"), 1, 10000);
+    sender->show(QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"), QStringLiteral("メッセージがあります"),
+                 BalloonIcon::Information, 10000);
     settle();
     const auto calls = service->calls();
     QCOMPARE(calls.size(), 1);
@@ -238,8 +239,8 @@ void TestDBusNotifications::notificationCarriesTheBalloon()
     QCOMPARE(calls[0].actions.value(0), QStringLiteral("default"));
     QCOMPARE(calls[0].timeout, 10000);
 
-    sender->show(QStringLiteral("t"), QStringLiteral("x"), 3, 30000);
-    sender->show(QStringLiteral("t"), QStringLiteral("x"), 0, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("x"), BalloonIcon::Error, 30000);
+    sender->show(QStringLiteral("t"), QStringLiteral("x"), BalloonIcon::None, 10000);
     settle();
     QCOMPARE(service->calls().at(1).icon, QStringLiteral("dialog-error"));
     QCOMPARE(service->calls().at(2).icon, QString());
@@ -247,10 +248,10 @@ void TestDBusNotifications::notificationCarriesTheBalloon()
 
 void TestDBusNotifications::newerReplacesOlder()
 {
-    sender->show(QStringLiteral("t"), QStringLiteral("first"), 1, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("first"), BalloonIcon::Information, 10000);
     settle();
     const uint first = service->calls().last().id;
-    sender->show(QStringLiteral("t"), QStringLiteral("second"), 1, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("second"), BalloonIcon::Information, 10000);
     settle();
     QCOMPARE(service->calls().last().replaces, first);
     QCOMPARE(service->open().size(), 1);
@@ -260,9 +261,9 @@ void TestDBusNotifications::newerReplacesOlder()
 void TestDBusNotifications::quickSuccessionLeavesOne()
 {
     // The second goes out before the first is answered.
-    sender->show(QStringLiteral("t"), QStringLiteral("first"), 1, 10000);
-    sender->show(QStringLiteral("t"), QStringLiteral("second"), 1, 10000);
-    sender->show(QStringLiteral("t"), QStringLiteral("third"), 1, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("first"), BalloonIcon::Information, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("second"), BalloonIcon::Information, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("third"), BalloonIcon::Information, 10000);
     settle();
     settle();
     QCOMPARE(service->open().size(), 1);
@@ -272,7 +273,7 @@ void TestDBusNotifications::quickSuccessionLeavesOne()
 void TestDBusNotifications::clickOnTheCurrentOneOnly()
 {
     QSignalSpy clicked(sender.get(), &NotificationSender::clicked);
-    sender->show(QStringLiteral("t"), QStringLiteral("first"), 1, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("first"), BalloonIcon::Information, 10000);
     settle();
     const uint id = service->calls().last().id;
     userClicks(id + 100); // somebody else's
@@ -286,7 +287,7 @@ void TestDBusNotifications::clickOnTheCurrentOneOnly()
 void TestDBusNotifications::closeTakesItDown()
 {
     QSignalSpy closed(sender.get(), &NotificationSender::closed);
-    sender->show(QStringLiteral("t"), QStringLiteral("x"), 1, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("x"), BalloonIcon::Information, 10000);
     settle();
     const uint id = service->calls().last().id;
     sender->close();
@@ -301,7 +302,7 @@ void TestDBusNotifications::closeTakesItDown()
 
 void TestDBusNotifications::closeBeforeTheAnswer()
 {
-    sender->show(QStringLiteral("t"), QStringLiteral("x"), 1, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("x"), BalloonIcon::Information, 10000);
     sender->close();
     settle();
     settle();
@@ -323,7 +324,7 @@ void TestDBusNotifications::markupEscapedWhereRead()
     QFETCH(QStringList, capabilities);
     QFETCH(QString, body);
     service->setCapabilities(capabilities);
-    sender->show(QStringLiteral("t"), QStringLiteral("<a href=\"x\">R&D</a>"), 1, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("<a href=\"x\">R&D</a>"), BalloonIcon::Information, 10000);
     settle();
     QCOMPARE(service->calls().last().body, body);
 }
@@ -332,7 +333,7 @@ void TestDBusNotifications::refusalIsReported()
 {
     QSignalSpy failed(sender.get(), &NotificationSender::failed);
     service->setRefusing(true);
-    sender->show(QStringLiteral("t"), QStringLiteral("x"), 1, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("x"), BalloonIcon::Information, 10000);
     settle();
     QCOMPARE(failed.size(), 1);
 }
@@ -343,7 +344,7 @@ void TestDBusNotifications::noServiceIsReported()
     settle();
     QVERIFY(!sender->available());
     QSignalSpy failed(sender.get(), &NotificationSender::failed);
-    sender->show(QStringLiteral("t"), QStringLiteral("x"), 1, 10000);
+    sender->show(QStringLiteral("t"), QStringLiteral("x"), BalloonIcon::Information, 10000);
     QTRY_COMPARE(failed.size(), 1);
 }
 

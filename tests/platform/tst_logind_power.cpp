@@ -158,24 +158,25 @@ void TestLogindPower::sleepWaitsForTheAwayReport()
     agent.fake.powerEvents = power.get();
     StartLoggedIn(agent);
     // Listens after the main window: sees what the window has done by then.
-    int notices = 0;
+    QList<PowerNotice> notices;
     int locksDuringTheReport = -1;
     QStringList sentBeforeTheLockWent;
-    connect(power.get(), &PowerEvents::notice, this, [&](int, int) {
-        if (++notices == 1) {
+    connect(power.get(), &PowerEvents::notice, this, [&](PowerNotice notice) {
+        notices << notice;
+        if (notices.size() == 1) {
             locksDuringTheReport = manager->locksHeld();
             sentBeforeTheLockWent = agent.operations();
         }
     });
 
     sleep(true);
-    QTRY_COMPARE(notices, 1);
+    QTRY_COMPARE(notices, QList<PowerNotice>{PowerNotice::Suspend});
     QCOMPARE(locksDuringTheReport, 1);
     QCOMPARE(sentBeforeTheLockWent, QStringList{"NotLives"});
     QTRY_COMPARE(manager->locksHeld(), 0);
 
     sleep(false);
-    QTRY_COMPARE(notices, 2);
+    QTRY_COMPARE(notices, (QList<PowerNotice>{PowerNotice::Suspend, PowerNotice::Resume}));
     QCOMPARE(manager->requests().size(), 2); // the lock for the next sleep
     QCOMPARE(manager->locksHeld(), 1);
     QCOMPARE(agent.operations(), (QStringList{"NotLives", "SetLives"}));
@@ -189,11 +190,8 @@ void TestLogindPower::lowBatteryOncePerLowPeriod()
 {
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("battery"));
     const std::unique_ptr<PowerEvents> power = MakePowerEvents(bus);
-    QList<int> codes;
-    connect(power.get(), &PowerEvents::notice, this, [&](int message, int code) {
-        QCOMPARE(message, int(PowerEvents::WmPowerBroadcast));
-        codes << code;
-    });
+    QList<PowerNotice> notices;
+    connect(power.get(), &PowerEvents::notice, this, [&](PowerNotice notice) { notices << notice; });
     const auto level = [](uint value) {
         QDBusMessage changed = QDBusMessage::createSignal(
             QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice"),
@@ -205,7 +203,7 @@ void TestLogindPower::lowBatteryOncePerLowPeriod()
     for (uint value : {2u, 3u, 4u, 1u, 4u})
         level(value); // discharging, low, critical, charging, critical
     level(1);
-    QTRY_COMPARE(codes, (QList<int>{9, 9}));
+    QTRY_COMPARE(notices, (QList<PowerNotice>{PowerNotice::BatteryLow, PowerNotice::BatteryLow}));
     QDBusConnection::disconnectFromBus(QStringLiteral("battery"));
 }
 
@@ -213,7 +211,7 @@ void TestLogindPower::withoutABusNothingHappens()
 {
     const std::unique_ptr<PowerEvents> power = MakePowerEvents(QDBusConnection(QStringLiteral("no such bus")));
     int notices = 0;
-    connect(power.get(), &PowerEvents::notice, this, [&](int, int) { ++notices; });
+    connect(power.get(), &PowerEvents::notice, this, [&](PowerNotice) { ++notices; });
     const QStringList requestsBefore = manager->requests();
     FakeAgent agent;
     agent.fake.powerEvents = power.get();
@@ -248,7 +246,7 @@ void TestLogindPower::failedAwayReportKeepsTheLockForTheNextSleep()
     StartLoggedIn(agent);
     agent.portal.setFault(QStringLiteral("NotLives"), QStringLiteral("Portal down"));
     int notices = 0;
-    connect(power.get(), &PowerEvents::notice, this, [&](int, int) { ++notices; });
+    connect(power.get(), &PowerEvents::notice, this, [&](PowerNotice) { ++notices; });
     int noticesWhenTold = -1;
     agent.fake.dialogs.onBox = [&](const FakeDialogs::Box&) {
         // Whatever box there is: the wake comes while it is open.

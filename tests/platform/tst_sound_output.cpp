@@ -2,7 +2,6 @@
 // on whatever this machine has (on CI: no audio output at all).
 #include <QtTest>
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "platform/beeper.h"
@@ -96,15 +95,13 @@ void TestSoundOutput::waveHeaders()
 
 void TestSoundOutput::realOutputsAreHarmless()
 {
-    // Whether or not the machine can sound: nothing blocks, nothing throws, a
-    // file that is not there is refused, and a stop is always harmless.
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // Whether or not the machine can sound: nothing throws, a file that is not
+    // there is refused, and a stop is always harmless. That the calls return
+    // at once is measured where there is sound to wait for (tst_sound_playback).
     {
         const auto beeper = MakeToneBeeper();
         for (int i = 0; i < 3; ++i)
-            beeper->play(TPresetSound::psOfficial);
-        QVERIFY(elapsed.elapsed() < 1000); // nine seconds of tones only queued
+            beeper->play(TPresetSound::psOfficial); // nine seconds of tones, going with the beeper
     }
     const auto player = MakeSoundPlayer();
     QVERIFY(!player->play(QString(), true));
@@ -116,16 +113,14 @@ void TestSoundOutput::realOutputsAreHarmless()
     f.close();
     QVERIFY(!player->play(notWave, false));
     // A good file plays where there is an output and is refused where there
-    // is none; either way the call returns at once.
+    // is none.
     const QString good = dir_.filePath("good.wav");
     QFile g(good);
     QVERIFY(g.open(QIODevice::WriteOnly));
     g.write(wave(1));
     g.close();
-    elapsed.restart();
     player->play(good, true);
     player->stop();
-    QVERIFY(elapsed.elapsed() < 1000);
 }
 
 void TestSoundOutput::cleanupTestCase()

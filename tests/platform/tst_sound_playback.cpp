@@ -168,7 +168,11 @@ void TestSoundPlayback::presetsSoundWhole()
     const int lengthMs = PresetLengthMs(preset);
 
     const auto beeper = MakeToneBeeper();
+    QElapsedTimer call;
+    call.start();
     beeper->play(preset);
+    // The tones are only queued: the caller goes on while they sound.
+    QVERIFY2(call.elapsed() < lengthMs / 2, "play() waited for its tones");
     const Heard heard = recorder_.untilQuiet(lengthMs + 4000);
     qInfo("%d ms of tones over %d ms, of %d ms over %d ms asked for", heard.soundMs, heard.spanMs(), toneMs, lengthMs);
     // Window edges and the tones' soft edges cost a few tens of ms. A stalled

@@ -213,8 +213,8 @@ void TestPrepareConnection::urlCheck()
         const TrayIcon::Balloon balloon = form.Tray.CoolTrayIcon1->lastBalloon();
         QCOMPARE(balloon.title, form.windowTitle());
         QCOMPARE(balloon.text, QStringLiteral("サーバに接続できません"));
-        QCOMPARE(balloon.iconKind, 2);
-        QCOMPARE(balloon.timeoutSecs, 10);
+        QCOMPARE(balloon.icon, BalloonIcon::Warning);
+        QCOMPARE(balloon.timeout, std::chrono::seconds(10));
     }
 }
 

@@ -15,6 +15,8 @@
 #include "tray/image_list.h"
 #include "tray/tray_pictures.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 const QColor Paper(246, 246, 246);
@@ -129,13 +131,13 @@ int main(int argc, char* argv[])
     // ---- the balloon window: the template, a short and a longer balloon
     const QString title = form.windowTitle();
     THelpForm balloon(tray);
-    balloon.ShowBalloonWindow(title, QStringLiteral("メッセージがあります"), 1, 10);
+    balloon.ShowBalloonWindow(title, QStringLiteral("メッセージがあります"), BalloonIcon::Information, 10s);
     const QPixmap shortBalloon = balloonOnDesktop(balloon);
     balloon.ShowBalloonWindow(title,
                               QStringLiteral("サーバーに接続できません。\n"
                                              "ネットワークの状態とＵＲＬの設定を確認してください。\n"
                                              "次の確認は１０分後です。"),
-                              2, 30);
+                              BalloonIcon::Warning, 30s);
     const QPixmap longBalloon = balloonOnDesktop(balloon);
     balloon.hide();
     const QImage templatePicture = RenderSvg(TrayPictures::BalloonTemplate, QSize(221, 140), false);

@@ -3,14 +3,11 @@
 #include "platform/code_page.h"
 #include "platform/tray_platform.h"
 #include "tray/balloon_geometry.h"
-#include "tray/balloon_route.h"
 #include "tray/balloon_text.h"
 
 class TestBalloonRules : public QObject {
     Q_OBJECT
 private slots:
-    void route_data();
-    void route();
     void clientSize_data();
     void clientSize();
     void placement_data();
@@ -21,27 +18,6 @@ private slots:
     void cutToBytes_data();
     void cutToBytes();
 };
-
-void TestBalloonRules::route_data()
-{
-    QTest::addColumn<quint32>("major");
-    QTest::addColumn<quint32>("minor");
-    QTest::addColumn<bool>("tray");
-    QTest::newRow("4.90") << 4u << 90u << true;
-    QTest::newRow("5.0") << 5u << 0u << true;
-    QTest::newRow("6.1") << 6u << 1u << true;
-    QTest::newRow("4.89") << 4u << 89u << false;
-    QTest::newRow("4.0") << 4u << 0u << false;
-    QTest::newRow("3.95") << 3u << 95u << false;
-}
-
-void TestBalloonRules::route()
-{
-    QFETCH(quint32, major);
-    QFETCH(quint32, minor);
-    QFETCH(bool, tray);
-    QCOMPARE(UseTrayBalloon(major, minor), tray);
-}
 
 void TestBalloonRules::clientSize_data()
 {

@@ -6,6 +6,8 @@
 #include "tray/balloon_geometry.h"
 #include "tray/balloonhelp.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 const QString Title = QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ");
 FakeTrayTimer& timerOf(THelpForm& form)
@@ -51,7 +53,7 @@ void TestHelpForm::cleanup()
 
 void TestHelpForm::shortBalloonSizeAndCorner()
 {
-    form->ShowBalloonWindow(Title, QStringLiteral("ログインしました"), 1, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("ログインしました"), BalloonIcon::Information, 10s);
     QVERIFY(form->isVisible());
     QCOMPARE(form->size(), QSize(221, 110));
     // Never reached for the icon; task bar along the bottom of a 768-pixel screen.
@@ -74,7 +76,7 @@ void TestHelpForm::grows_data()
 void TestHelpForm::grows()
 {
     QFETCH(QString, text);
-    form->ShowBalloonWindow(QString(20, QChar(0x901A)), text, 1, 10);
+    form->ShowBalloonWindow(QString(20, QChar(0x901A)), text, BalloonIcon::Information, 10s);
     const QSize title = form->TitleLabel->size();
     const QSize message = form->MsgLabel->size();
     QVERIFY(title.width() > 160 || message.width() > 190 || message.height() > 45);
@@ -88,7 +90,7 @@ void TestHelpForm::grows()
 void TestHelpForm::placedAtThePointer()
 {
     form->TrayCursorPos = QPoint(1000, 750);
-    form->ShowBalloonWindow(Title, QStringLiteral("x"), 1, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("x"), BalloonIcon::Information, 10s);
     // The lower right corner, where the tail points, at the pointer.
     QCOMPARE(form->geometry().bottomRight() + QPoint(1, 1), QPoint(1000, 750));
 }
@@ -98,13 +100,13 @@ void TestHelpForm::keptOnTheScreen()
     // A panel at the top with the tray at its left end.
     platform->layout.taskBar = {0, 0, 1024, 28};
     form->TrayCursorPos = QPoint(40, 14);
-    form->ShowBalloonWindow(Title, QStringLiteral("x"), 1, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("x"), BalloonIcon::Information, 10s);
     QCOMPARE(form->pos(), QPoint(0, 28));
 }
 
 void TestHelpForm::shapedAsTheBalloon()
 {
-    form->ShowBalloonWindow(Title, QStringLiteral("x"), 1, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("x"), BalloonIcon::Information, 10s);
     const QRegion shape = form->mask();
     QVERIFY(!shape.isEmpty());
     QVERIFY(form->rect().contains(shape.boundingRect()));
@@ -116,13 +118,13 @@ void TestHelpForm::shapedAsTheBalloon()
 
 void TestHelpForm::timeoutCountsFromEachShowing()
 {
-    form->ShowBalloonWindow(Title, QStringLiteral("first"), 1, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("first"), BalloonIcon::Information, 10s);
     QVERIFY(form->Timer1->isActive());
     QCOMPARE(form->Timer1->interval(), 10000);
     platform->clock.advance(6000);
     QVERIFY(form->isVisible());
 
-    form->ShowBalloonWindow(Title, QStringLiteral("second"), 1, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("second"), BalloonIcon::Information, 10s);
     QCOMPARE(timerOf(*form).remaining(), 10000);
     platform->clock.advance(9999);
     QVERIFY(form->isVisible());
@@ -132,7 +134,7 @@ void TestHelpForm::timeoutCountsFromEachShowing()
     QVERIFY(!form->Timer1->isActive());
 
     // A 30-second balloon afterwards has its own time.
-    form->ShowBalloonWindow(Title, QStringLiteral("third"), 2, 30);
+    form->ShowBalloonWindow(Title, QStringLiteral("third"), BalloonIcon::Warning, 30s);
     platform->clock.advance(29999);
     QVERIFY(form->isVisible());
     platform->clock.advance(1);
@@ -151,7 +153,7 @@ void TestHelpForm::clickAnywhereHides_data()
 void TestHelpForm::clickAnywhereHides()
 {
     QFETCH(QString, where);
-    form->ShowBalloonWindow(Title, QStringLiteral("click me"), 1, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("click me"), BalloonIcon::Information, 10s);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QWidget* target = where.isEmpty() ? form.get() : form->findChild<QWidget*>(where);
     QVERIFY(target);
@@ -163,23 +165,23 @@ void TestHelpForm::clickAnywhereHides()
 
 void TestHelpForm::iconKinds()
 {
-    form->ShowBalloonWindow(Title, QStringLiteral("x"), 2, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("x"), BalloonIcon::Warning, 10s);
     QCOMPARE(form->image1Index(), 2);
     QVERIFY(!form->Image1->pixmap().isNull());
     const qint64 warning = form->Image1->pixmap().cacheKey();
 
-    // A kind beyond the table keeps the icon shown before.
-    form->ShowBalloonWindow(Title, QStringLiteral("x"), 5, 10);
+    // A value outside the kinds (only a cast makes one) keeps the icon shown before.
+    form->ShowBalloonWindow(Title, QStringLiteral("x"), static_cast<BalloonIcon>(5), 10s);
     QCOMPARE(form->image1Index(), 2);
     QCOMPARE(form->Image1->pixmap().cacheKey(), warning);
 
-    form->ShowBalloonWindow(Title, QStringLiteral("x"), 0, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("x"), BalloonIcon::None, 10s);
     QCOMPARE(form->image1Index(), -1);
     QVERIFY(form->Image1->pixmap().isNull());
 
-    form->ShowBalloonWindow(Title, QStringLiteral("x"), 1, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("x"), BalloonIcon::Information, 10s);
     QCOMPARE(form->image1Index(), 0);
-    form->ShowBalloonWindow(Title, QStringLiteral("x"), 3, 10);
+    form->ShowBalloonWindow(Title, QStringLiteral("x"), BalloonIcon::Error, 10s);
     QCOMPARE(form->image1Index(), 3);
 }
 
@@ -187,7 +189,7 @@ void TestHelpForm::textsShownAsWritten()
 {
     // Server texts are never read as markup.
     const QString text = QStringLiteral("<b>太字</b> <img src=\"x\">");
-    form->ShowBalloonWindow(Title, text, 1, 10);
+    form->ShowBalloonWindow(Title, text, BalloonIcon::Information, 10s);
     QCOMPARE(form->MsgLabel->textFormat(), Qt::PlainText);
     QVERIFY(form->MsgLabel->width() > form->fontMetrics().horizontalAdvance(QStringLiteral("太字")) * 3);
 }

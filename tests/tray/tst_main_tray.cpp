@@ -19,9 +19,9 @@ namespace {
 const QString Title = QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ");
 
 struct Agent {
-    explicit Agent(OsVersion version = {5, 0, true})
+    explicit Agent(bool notificationService = true)
     {
-        fake.system.version = version;
+        fake.system.notificationService = notificationService;
         Desktop desktop = fake.desktop();
         desktop.tray = &tray;
         form = std::make_unique<TMainForm>(desktop);
@@ -138,22 +138,16 @@ void TestMainTray::menuItems()
 
 void TestMainTray::balloonRoute_data()
 {
-    QTest::addColumn<quint32>("major");
-    QTest::addColumn<quint32>("minor");
     QTest::addColumn<bool>("tray");
-    QTest::newRow("notification service (5.0)") << 5u << 0u << true;
-    QTest::newRow("4.90") << 4u << 90u << true;
-    QTest::newRow("4.89") << 4u << 89u << false;
-    QTest::newRow("no notification service (4.0)") << 4u << 0u << false;
+    QTest::newRow("notification service: the tray's balloon") << true;
+    QTest::newRow("no notification service: the balloon window") << false;
 }
 
 void TestMainTray::balloonRoute()
 {
-    QFETCH(quint32, major);
-    QFETCH(quint32, minor);
     QFETCH(bool, tray);
-    Agent agent({major, minor, true});
-    agent.form->ShowBalloon(Title, QStringLiteral("ログインしました"), 1, 10);
+    Agent agent(tray);
+    agent.form->ShowBalloon(Title, QStringLiteral("ログインしました"), BalloonIcon::Information, BalloonTimeout::Usual);
     QCOMPARE(agent.tray.notifier.notices.size(), tray ? 1 : 0);
     QCOMPARE(HelpForm != nullptr, !tray);
     if (!tray) {
@@ -169,18 +163,18 @@ void TestMainTray::balloonRoute()
 
 void TestMainTray::twoBalloonsInARow_data()
 {
-    QTest::addColumn<quint32>("major");
-    QTest::newRow("tray") << 5u;
-    QTest::newRow("window") << 4u;
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("tray") << true;
+    QTest::newRow("window") << false;
 }
 
 void TestMainTray::twoBalloonsInARow()
 {
-    QFETCH(quint32, major);
-    Agent agent({major, 0, true});
-    agent.form->ShowBalloon(Title, QStringLiteral("first"), 1, 10);
-    agent.form->ShowBalloon(Title, QStringLiteral("second"), 2, 10);
-    if (major >= 5) {
+    QFETCH(bool, tray);
+    Agent agent(tray);
+    agent.form->ShowBalloon(Title, QStringLiteral("first"), BalloonIcon::Information, BalloonTimeout::Usual);
+    agent.form->ShowBalloon(Title, QStringLiteral("second"), BalloonIcon::Warning, BalloonTimeout::Usual);
+    if (tray) {
         // The notification sender replaces the first with the second.
         QCOMPARE(agent.tray.notifier.notices.last().text, QStringLiteral("second"));
         QCOMPARE(agent.form->Tray.CoolTrayIcon1->lastBalloon().text, QStringLiteral("second"));
@@ -199,38 +193,41 @@ void TestMainTray::hideWithNothingShown_data()
 
 void TestMainTray::hideWithNothingShown()
 {
-    QFETCH(quint32, major);
-    Agent agent({major, 0, true});
+    QFETCH(bool, tray);
+    Agent agent(tray);
     agent.form->HideBalloon();
     agent.form->HideBalloon();
     QVERIFY(!HelpForm);
     QCOMPARE(agent.tray.notifier.closes, 0);
     QCOMPARE(agent.tray.host()->messageHides, 0);
     // After a hide on the window route, the next balloon makes a new window.
-    agent.form->ShowBalloon(Title, QStringLiteral("again"), 1, 10);
-    QCOMPARE(HelpForm != nullptr, major < 5);
+    agent.form->ShowBalloon(Title, QStringLiteral("again"), BalloonIcon::Information, BalloonTimeout::Usual);
+    QCOMPARE(HelpForm != nullptr, !tray);
 }
 
 void TestMainTray::balloonWindowFollowsThePointer()
 {
-    Agent agent({4, 0, true});
+    Agent agent(false);
     agent.tray.cursor = QPoint(1000, 750);
     agent.tray.host()->userActivates(TrayHost::Activation::Click);
     QCOMPARE(agent.form->Tray.TrayCursorPos, QPoint(1000, 750));
     QCOMPARE(agent.tray.activations, 1);
 
-    agent.form->ShowBalloon(Title, QStringLiteral("x"), 1, 10);
+    agent.form->ShowBalloon(Title, QStringLiteral("x"), BalloonIcon::Information, BalloonTimeout::Usual);
     QCOMPARE(HelpForm->geometry().bottomRight() + QPoint(1, 1), QPoint(1000, 750));
 }
 
 void TestMainTray::menuPictureOnTheIcon()
 {
     Agent agent;
-    for (int picture : {1, 5, 11}) {
+    // The smiling face, the no-entry sign and the sad face of MenuImage.
+    const QList<QPair<TrayPicture, int>> pictures{
+        {TrayPicture::Present, 1}, {TrayPicture::Away, 5}, {TrayPicture::Unreachable, 11}};
+    for (const auto& [picture, index] : pictures) {
         agent.form->SetTrayMenuPicture(picture);
         QCOMPARE(agent.form->Tray.CoolTrayIcon1->picture().list, agent.form->Tray.MenuImage);
-        QCOMPARE(agent.form->Tray.CoolTrayIcon1->picture().index, picture);
-        QCOMPARE(agent.tray.host()->icon.cacheKey(), agent.form->Tray.MenuImage->icon(picture).cacheKey());
+        QCOMPARE(agent.form->Tray.CoolTrayIcon1->picture().index, index);
+        QCOMPARE(agent.tray.host()->icon.cacheKey(), agent.form->Tray.MenuImage->icon(index).cacheKey());
     }
 }
 
@@ -257,8 +254,8 @@ void TestMainTray::exitItemEndsTheAgent()
 
 void TestMainTray::balloonWindowGoesWithTheMainWindow()
 {
-    Agent agent({4, 0, true});
-    agent.form->ShowBalloon(Title, QStringLiteral("x"), 1, 10);
+    Agent agent(false);
+    agent.form->ShowBalloon(Title, QStringLiteral("x"), BalloonIcon::Information, BalloonTimeout::Usual);
     QVERIFY(HelpForm);
     agent.form.reset();
     QVERIFY(!HelpForm);

@@ -9,6 +9,8 @@
 #include "tray/tray_icon.h"
 #include "tray/tray_pictures.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 ImageList* plainList(int count, QObject* parent)
@@ -262,29 +264,29 @@ void TestTrayIcon::balloonGoesToNotificationService()
 {
     const QString longTitle = QString(30, QChar(0x901A)); // 90 bytes in UTF-8
     const QString longText = QString(300, QLatin1Char('x'));
-    icon->showBalloonHint(longTitle, longText, 2, 10);
+    icon->showBalloonHint(longTitle, longText, BalloonIcon::Warning, 10s);
     QCOMPARE(platform->notifier.notices.size(), 1);
     const auto notice = platform->notifier.notices.last();
     QCOMPARE(notice.title, QString(21, QChar(0x901A)));
     QCOMPARE(notice.text, QString(255, QLatin1Char('x')));
-    QCOMPARE(notice.iconKind, 2);
+    QCOMPARE(notice.icon, BalloonIcon::Warning);
     QCOMPARE(notice.timeoutMs, 10000);
     QCOMPARE(icon->lastBalloon().route, TrayIcon::BalloonRoute::Notification);
     QVERIFY(icon->balloonShowing());
     QVERIFY(host()->messages.isEmpty());
 
-    // Kinds above 3 have no tray icon.
-    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("x"), 5, 30);
-    QCOMPARE(platform->notifier.notices.last().iconKind, 0);
+    // A value outside the kinds (only a cast makes one) has no tray icon.
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("x"), static_cast<BalloonIcon>(5), 30s);
+    QCOMPARE(platform->notifier.notices.last().icon, BalloonIcon::None);
     QCOMPARE(platform->notifier.notices.last().timeoutMs, 30000);
 }
 
 void TestTrayIcon::balloonWithoutServiceUsesHost()
 {
     platform->notifier.running = false;
-    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("x"), 3, 10);
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("x"), BalloonIcon::Error, 10s);
     QCOMPARE(host()->messages.size(), 1);
-    QCOMPARE(host()->messages.last().iconKind, 3);
+    QCOMPARE(host()->messages.last().icon, BalloonIcon::Error);
     QCOMPARE(host()->messages.last().timeoutMs, 10000);
     QVERIFY(platform->notifier.notices.isEmpty());
     icon->hideBalloonHint();
@@ -293,7 +295,7 @@ void TestTrayIcon::balloonWithoutServiceUsesHost()
 
 void TestTrayIcon::balloonFallsBackWhenServiceFails()
 {
-    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("lost?"), 1, 10);
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("lost?"), BalloonIcon::Information, 10s);
     platform->notifier.serviceFails();
     QCOMPARE(host()->messages.size(), 1);
     QCOMPARE(host()->messages.last().text, QStringLiteral("lost?"));
@@ -311,12 +313,12 @@ void TestTrayIcon::balloonClickAndHide()
     QCOMPARE(platform->notifier.closes, 0);
     QCOMPARE(host()->messageHides, 0);
 
-    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("x"), 1, 10);
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("x"), BalloonIcon::Information, 10s);
     platform->notifier.userClicks();
     QCOMPARE(events.balloon.size(), 1);
     QVERIFY(!icon->balloonShowing());
 
-    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("y"), 1, 10);
+    icon->showBalloonHint(QStringLiteral("t"), QStringLiteral("y"), BalloonIcon::Information, 10s);
     icon->hideBalloonHint();
     QCOMPARE(platform->notifier.closes, 1);
     QVERIFY(!icon->balloonShowing());
@@ -369,7 +371,7 @@ void TestTrayIcon::realHostWithoutATray()
     QMenu popup;
     realHost->setContextMenu(&popup);
     realHost->setVisible(true);
-    realHost->showMessage(QStringLiteral("t"), QStringLiteral("x"), 1, 10000);
+    realHost->showMessage(QStringLiteral("t"), QStringLiteral("x"), BalloonIcon::Information, 10000);
     realHost->hideMessage();
     QCoreApplication::processEvents();
     QVERIFY(!realHost->trayAvailable());

@@ -77,7 +77,7 @@ void TestOpenPortal::unreachableOpensNothing()
     agent.form->Browser.loadPlugin = [this] { return &plugin; };
     agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     agent.form->Korvel1Click();
-    QCOMPARE(agent.balloon().iconKind, 2);
+    QCOMPARE(agent.balloon().icon, BalloonIcon::Warning);
     QVERIFY(!agent.form->Browser.BrwsForm);
 }
 

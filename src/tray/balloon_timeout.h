@@ -1,0 +1,12 @@
+#pragma once
+#include <chrono>
+
+// How long a balloon stays before it goes by itself. The tray and the balloon
+// window accept 10 to 60 seconds; the agent uses two lengths.
+namespace BalloonTimeout {
+// Every notice but the idle ones.
+inline constexpr std::chrono::seconds Usual{10};
+// The automatic away after idle time and its failures: the user is not at the
+// screen when they come, so they stay longer.
+inline constexpr std::chrono::seconds IdleNotice{30};
+} // namespace BalloonTimeout
