@@ -7,9 +7,9 @@ namespace {
 constexpr int IconWarning = 2;
 } // namespace
 
-bool IdleCheckSeesNothing(TMainForm& form, const IdleWatch::Sample& sample)
+bool IdleCheckSeesNothing(TMainForm& form, IdleWatch& idle, const IdleWatch::Sample& sample)
 {
-    switch (form.Idle.look(sample)) {
+    switch (idle.look(sample)) {
     case IdleWatch::Sight::Sees: return false;
     case IdleWatch::Sight::BlindFromTheStart:
         form.ShowBalloon(form.windowTitle(), PresenceTexts::IdleUndetectable, IconWarning, 10);

@@ -185,7 +185,7 @@ void TMainForm::ActiveChkTimerTimer()
     }
     if (lastIdleCheckMs_ >= 0)
         sample.msSinceLastCheck = MonotonicMs() - lastIdleCheckMs_;
-    if (IdleCheckSeesNothing(*this, sample))
+    if (IdleCheckSeesNothing(*this, Idle, sample))
         return;
 
     if (Idle.isActivity(sample)) {

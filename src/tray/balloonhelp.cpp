@@ -12,8 +12,6 @@
 #include "tray/tray_pictures.h"
 #include "tray/tray_texts.h"
 
-THelpForm* HelpForm = nullptr;
-
 namespace {
 
 // The window was laid out for "ＭＳ Ｐゴシック"; Linux desktops have a Japanese
@@ -102,11 +100,7 @@ THelpForm::THelpForm(TrayPlatform& platform, QWidget* parent) :
     connect(Timer1, &TrayTimer::timeout, this, &THelpForm::FormRgn1Click);
 }
 
-THelpForm::~THelpForm()
-{
-    if (HelpForm == this)
-        HelpForm = nullptr;
-}
+THelpForm::~THelpForm() = default;
 
 void THelpForm::ShowBalloonWindow(const QString& title, const QString& text, int iconKind, int timeoutSecs)
 {

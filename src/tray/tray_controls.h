@@ -4,16 +4,23 @@
 #include <QPoint>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 class CodePage;
 class ImageList;
 class QAction;
 class QMenu;
 class QWidget;
+class THelpForm;
 class TrayIcon;
 class TrayPlatform;
 
 struct TrayControls {
+    TrayControls();
+    ~TrayControls();
+    TrayControls(const TrayControls&) = delete;
+    TrayControls& operator=(const TrayControls&) = delete;
+
     TrayIcon* CoolTrayIcon1 = nullptr;
     ImageList* NormalImage = nullptr;
     ImageList* AlarmImage = nullptr;
@@ -39,9 +46,9 @@ struct TrayControls {
     // The desktop's tray, notification and screen facilities.
     TrayPlatform* platform = nullptr;
 
-    // Builds the icon and its menu on the given platform, or on the real
-    // desktop's when none is given. The icon starts deaf to the mouse.
-    void create(QWidget* owner, TrayPlatform* given, const CodePage& codePage);
+    // Builds the icon and its menu on the given platform, which outlives the
+    // owner. The icon starts deaf to the mouse.
+    void create(QWidget* owner, TrayPlatform& given, const CodePage& codePage);
 
     void showBalloon(const QString& title, const QString& text, int iconKind, int timeoutSecs);
     void hideBalloon();
@@ -51,4 +58,13 @@ struct TrayControls {
     void setCycling(bool on);
     // One picture of MenuImage on the icon (present 1, away 5, unreachable 11).
     void setMenuPicture(int menuImageIndex);
+
+    // Our own balloon window, on desktops whose tray shows no balloons;
+    // nullptr while none is shown.
+    THelpForm* helpForm() const { return helpForm_.get(); }
+
+private:
+    // Belongs to no window, so that it can stand beside the tray; it goes
+    // with these controls, that is with the owner window.
+    std::unique_ptr<THelpForm> helpForm_;
 };
