@@ -69,6 +69,7 @@ private slots:
     void creationStepsTurnMouseAndCyclingOff();
     void exitItemEndsTheAgent();
     void balloonWindowGoesWithTheMainWindow();
+    void eachTrayHasItsOwnBalloonWindow();
 };
 
 void TestMainTray::iconAsCreated()
@@ -279,6 +280,21 @@ void TestMainTray::balloonWindowGoesWithTheMainWindow()
     agent.form.reset();
     QVERIFY(!balloon);
     QCOMPARE(helpWindows(), 0);
+}
+
+void TestMainTray::eachTrayHasItsOwnBalloonWindow()
+{
+    // The balloon window is the tray's, not the program's: one main window
+    // neither takes over nor takes down another one's balloon.
+    Agent first({4, 0, true});
+    Agent second({4, 0, true});
+    first.form->ShowBalloon(Title, QStringLiteral("first"), 1, 10);
+    second.form->ShowBalloon(Title, QStringLiteral("second"), 1, 10);
+    QCOMPARE(helpWindows(), 2);
+    first.form.reset();
+    QCOMPARE(helpWindows(), 1);
+    QVERIFY(helpForm(second)->isVisible());
+    QCOMPARE(helpForm(second)->MsgLabel->text(), QStringLiteral("second"));
 }
 
 QTEST_MAIN(TestMainTray)
