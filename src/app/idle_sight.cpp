@@ -3,9 +3,9 @@
 #include "app/mainform.h"
 #include "presence/presence_texts.h"
 
-bool IdleCheckSeesNothing(TMainForm& form, const IdleWatch::Sample& sample)
+bool IdleCheckSeesNothing(TMainForm& form, IdleWatch& idle, const IdleWatch::Sample& sample)
 {
-    switch (form.Idle.look(sample)) {
+    switch (idle.look(sample)) {
     case IdleWatch::Sight::Sees: return false;
     case IdleWatch::Sight::BlindFromTheStart:
         form.ShowBalloon(form.windowTitle(), PresenceTexts::IdleUndetectable, BalloonIcon::Warning,

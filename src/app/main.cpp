@@ -8,6 +8,7 @@
 #include "platform/beeper.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
+#include "platform/event_wait.h"
 #include "platform/pause.h"
 #include "platform/power_events.h"
 #include "platform/process_hardening.h"
@@ -16,7 +17,9 @@
 #include "platform/sound_player.h"
 #include "platform/steady_clock.h"
 #include "platform/system_info.h"
+#include "platform/tray_platform.h"
 #include "platform/user_activity.h"
+#include "platform/web_opener.h"
 #include "settings/settings_location.h"
 
 int main(int argc, char* argv[])
@@ -72,6 +75,14 @@ int main(int argc, char* argv[])
     desktop.activity = activity.get();
     const std::unique_ptr<PowerEvents> power = MakePowerEvents(QDBusConnection::systemBus());
     desktop.power = power.get();
+    // The tray, the notifications and the screen; outlives the main window,
+    // whose tray icons are built on it.
+    const std::unique_ptr<TrayPlatform> tray = MakeTrayPlatform();
+    desktop.tray = tray.get();
+    // A sound-file alarm holds the poll in a nested event loop.
+    EventLoopWait alarmWait;
+    desktop.alarmWait = &alarmWait;
+    desktop.webOpener = &SystemWebOpener();
 
     TMainForm mainForm(desktop);
     mainForm.ListenForSessionEnd(sessionEnd);

@@ -10,7 +10,6 @@
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
 #include "platform/dialogs.h"
-#include "platform/event_wait.h"
 #include "platform/handler_scope.h"
 #include "platform/pause.h"
 #include "platform/session_end.h"
@@ -22,12 +21,11 @@
 // settings window has no title-bar buttons.
 TMainForm::TMainForm(const Desktop& desktop, QWidget* parent) :
     QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-    Cipher(desktop.keyPhrase, *desktop.codePage),
-    ownAlarmWait_(desktop.alarmWait ? nullptr : std::make_unique<EventLoopWait>()),
-    Sound({desktop.beeper, desktop.soundPlayer, desktop.clock,
-           desktop.alarmWait ? desktop.alarmWait : ownAlarmWait_.get()}),
     desktop_(desktop),
-    settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage))
+    programTitle_(GetVersionValue(QStringLiteral("FileDescription"))),
+    settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage)),
+    Cipher(desktop.keyPhrase, *desktop.codePage),
+    Sound({desktop.beeper, desktop.soundPlayer, desktop.clock, desktop.alarmWait})
 {
     CreateSettingsControls();
     CreateTimers();
@@ -51,14 +49,7 @@ TMainForm::~TMainForm()
 
 std::function<void()> TMainForm::guarded(void (TMainForm::*handler)())
 {
-    return [this, handler] {
-        if (desktop_.dialogs) {
-            RunGuarded(*desktop_.dialogs, this, [this, handler] { (this->*handler)(); });
-        } else {
-            const HandlerScope running;
-            (this->*handler)();
-        }
-    };
+    return [this, handler] { RunGuarded(*desktop_.dialogs, this, [this, handler] { (this->*handler)(); }); };
 }
 
 std::function<void()> TMainForm::timed(QTimer* timer, void (TMainForm::*handler)())
@@ -104,7 +95,7 @@ void TMainForm::FormCreate()
     // What a save that was killed half-way left beside the file.
     settingsFile_->removeStaleTemporaries();
     LoadSettings();
-    setWindowTitle(GetVersionValue(QStringLiteral("FileDescription")));
+    setWindowTitle(programTitle_);
     SetTrayMouseEnabled(false);
     SetTrayCycling(false);
     SoundEnablerClick();
@@ -126,7 +117,10 @@ void TMainForm::FormCreate()
 
 void TMainForm::END1Click()
 {
-    ExitRequested = true;
+    // An exit asked while the session ends, or once the sequence has begun,
+    // leaves the state as it is.
+    if (closeState_ == CloseState::Running)
+        closeState_ = CloseState::ExitRequested;
     close();
 }
 
@@ -136,7 +130,7 @@ void TMainForm::WMEndSession()
     // close-query check.
     // One close sequence at a time: a second notice while the first still
     // waits for the portal or a box changes nothing.
-    if (closing_ || closed_)
+    if (closeState_ == CloseState::Closing || closeState_ == CloseState::Closed)
         return;
     // From now on a service call in progress gives up, pauses end and no box
     // is shown; open boxes and dialogs go.
@@ -154,7 +148,7 @@ void TMainForm::WMEndSession()
         }
         return;
     }
-    endSessionForced_ = true;
+    closeState_ = CloseState::SessionEnding;
     close();
 }
 
@@ -165,44 +159,45 @@ void TMainForm::ListenForSessionEnd(SessionEndWatcher& watcher)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (!ExitRequested && !endSessionForced_) {
+    switch (closeState_) {
+    case CloseState::Running:
         hide(); // closing the settings window only hides it
         event->ignore();
         return;
+    case CloseState::Closing: event->ignore(); return;
+    case CloseState::ExitRequested:
+    case CloseState::SessionEnding:
+        if (!FormClose()) {
+            event->ignore();
+            return;
+        }
+        break;
+    case CloseState::Closed: break;
     }
-    if (closing_) {
-        event->ignore();
-        return;
-    }
-    if (closed_ || FormClose()) {
-        event->accept();
-        QCoreApplication::quit();
-    } else {
-        event->ignore();
-    }
+    event->accept();
+    QCoreApplication::quit();
 }
 
 bool TMainForm::FormClose()
 {
-    closing_ = true;
+    const bool sessionEnding = closeState_ == CloseState::SessionEnding;
+    closeState_ = CloseState::Closing;
     // The settings go first: their content does not depend on the rest of the
     // sequence, and a refused save must leave the agent exactly as it was
     // (timers running, still present, notes open), not half closed. It also
     // means a slow portal at the end of the session cannot cost them.
     const bool saved = settingsUnreadable_ || RunGuarded(*desktop_.dialogs, this, [this] { SaveSettings(); });
     if (!saved) {
-        closing_ = false;
         // The exit command, or the next notice of the session's end, can try
         // again; until then the agent runs on.
-        ExitRequested = false;
-        endSessionForced_ = false;
+        closeState_ = CloseState::Running;
         ClearSessionEnding();
         return false;
     }
 
     // The settings are safe: the away report may now wait for the portal, for
     // as long as the session manager lets us.
-    if (endSessionForced_)
+    if (sessionEnding)
         ResumeWaits();
     Timer1->stop();
     // Also ends a sound-file alarm that holds a poll, so the exit does not
@@ -216,7 +211,6 @@ bool TMainForm::FormClose()
     }
     CloseStickyNotes();
     ClearKeptLists();
-    closing_ = false;
-    closed_ = true;
+    closeState_ = CloseState::Closed;
     return true;
 }

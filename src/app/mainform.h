@@ -23,7 +23,6 @@
 #include "tray/tray_controls.h"
 #include "web/portal_browser.h"
 
-class EventWait;
 class ImageList;
 class ProfileFile;
 class SessionEndWatcher;
@@ -49,16 +48,12 @@ public:
     // Every notice of the session's end from now on, and one that came while
     // the window was being created, reaches WMEndSession.
     void ListenForSessionEnd(SessionEndWatcher& watcher);
-    bool ExitRequested = false;
     // True once the close sequence ran to its end.
-    bool closed() const { return closed_; }
+    bool closed() const { return closeState_ == CloseState::Closed; }
 
     // ---- settings (mainform_settings.cpp) ----
-    SettingsControls Controls; // the live settings
     void LoadSettings();
     void SaveSettings();
-    // The stored-password encoding under this computer's key phrase.
-    const SettingCipher Cipher;
     QString EncryptSetting(const QString& plain) const { return Cipher.encrypt(plain); }
     QString DecryptSetting(const QString& stored) const { return Cipher.decrypt(stored); }
     void SET1Click();
@@ -70,12 +65,9 @@ public:
     void SpeedButton1Click(); // login test
     void VER1Click();
     // The version box's text, from the program's version data.
-    static QString VersionBoxText();
+    QString VersionBoxText() const;
 
     // ---- service client (mainform_service.cpp) ----
-    // The web server's credentials as stored; the basic-authentication dialog
-    // changes them, the URL check hands them to the client.
-    WinAuthCredentials WinAuth;
     // What the basic-authentication dialog works on.
     WinAuthStore winAuthStore();
     void ConfigureServiceClient(); // creation step: SOAP converter and HTTP transport
@@ -85,12 +77,8 @@ public:
     // reading goes on.
     void HTTPRIO1ConverterUnhandledNode(const QString& typeName, const QString& elementXml);
     void HTTPRIO1ConverterMemberDataNotReceived(const QString& typeName, const QString& fieldName);
-    ServiceClient* HTTPRIO1 = nullptr; // owned by the window
 
     // ---- login and status (mainform_login.cpp) ----
-    // Logged in means UserInfo.UniqID >= 0: -1 at start and after a failed
-    // login, -3 after a logout.
-    TUserInfo UserInfo;
     bool IsLoggedIn() const { return UserInfo.UniqID >= 0; }
     // Present means the presence item offers to report absence.
     bool IsPresent() const;
@@ -103,7 +91,6 @@ public:
     bool ExitReport(); // false when the away report failed
 
     // ---- tray (mainform_tray.cpp) ----
-    TrayControls Tray;
     void CreateTrayIcon();
     void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void HideBalloon();
@@ -122,13 +109,6 @@ public:
     void SetTrayIconList(ImageList* list);
 
     // ---- polling (mainform_polling.cpp) ----
-    QTimer* Timer1 = nullptr;
-    bool WarnUnreachable = true;
-    // From the start of a poll's work to its end; the list commands wait for it.
-    bool PollBusy = false;
-    // Each end of a poll that started the running countdown afresh; counted
-    // for the record.
-    int PollRearms = 0;
     void TimerEnablerClick();
     void Timer1Timer();
     // Balloon, alarm pictures and alarm: once per poll that found news.
@@ -138,17 +118,11 @@ public:
     qint32 BeforeMinute() const;
 
     // ---- notifications: kept lists, notes, alarm (mainform_notify.cpp) ----
-    KeptLists Lists;
-    // The nested loop a sound-file alarm waits in, when the desktop brings none.
-    std::unique_ptr<EventWait> ownAlarmWait_;
-    Alarm Sound; // the alarm with its one-second SoundTimer
     void ClearKeptLists();
     // Closes that kind's sticky note and empties its kept list.
     void DropNotifications(NoteKind kind);
     void CloseStickyNotes();
     void CloseStickyNote(NoteKind kind);
-    // The sticky notes: MailForm, SchedForm, MsgForm, ApproForm.
-    StickyNotes Notes;
     // The kind's note, created when absent.
     TFusenForm& CreateStickyNote(NoteKind kind);
     void MCHK1Click();
@@ -167,19 +141,12 @@ public:
     AlarmSettings CurrentAlarmSettings() const;
 
     // ---- presence and idle detection (mainform_presence.cpp) ----
-    QTimer* ActiveChkTimer = nullptr;
-    IdleWatch Idle; // IdleLimit, IdleTime, LastCursorPos, AutoAway
     void ZAI1Click();
     void IdleCheckClick();
     void IdleMinuteChange();
     void IdleMinuteEnter();
     void IdleMinuteExit();
     void ActiveChkTimerTimer();
-    // Runs the destination dialog and returns its result; modal by default,
-    // tests answer it themselves.
-    std::function<int(TDestForm&)> ShowDestForm;
-    // A return to present (idle or resume) polls at once; counted for the record.
-    int PollsAfterReturn = 0;
     void PollAfterReturn();
 
     // ---- power events (mainform_power.cpp) ----
@@ -192,7 +159,6 @@ public:
     void OutLook1Click();
 
     // ---- portal browser window (mainform_web.cpp) ----
-    PortalBrowser Browser;
     void Korvel1Click();
     // What the browser window reads and reports back through.
     BrowserHost BrowserWindowHost();
@@ -202,6 +168,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Tests reach the window's state through this one door.
+    friend class MainFormProbe;
+
     void CreateTimers();
     void CreateSettingsControls();
     void ConnectSettingsCommands();
@@ -219,10 +188,70 @@ private:
     void ShowKeptPowerError();
 
     Desktop desktop_;
+    // The program's description from its version data, read once: the window
+    // title and the title of the agent's own boxes.
+    const QString programTitle_;
     std::unique_ptr<ProfileFile> settingsFile_;
-    bool endSessionForced_ = false;
-    bool closing_ = false;
-    bool closed_ = false;
+
+    // ---- settings ----
+    SettingsControls Controls; // the live settings
+    // The stored-password encoding under this computer's key phrase.
+    const SettingCipher Cipher;
+
+    // ---- service client ----
+    // The web server's credentials as stored; the basic-authentication dialog
+    // changes them, the URL check hands them to the client.
+    WinAuthCredentials WinAuth;
+    ServiceClient* HTTPRIO1 = nullptr; // owned by the window
+
+    // ---- login and status ----
+    // Logged in means UserInfo.UniqID >= 0: -1 at start and after a failed
+    // login, -3 after a logout.
+    TUserInfo UserInfo;
+
+    // ---- tray ----
+    TrayControls Tray;
+
+    // ---- polling ----
+    QTimer* Timer1 = nullptr;
+    bool WarnUnreachable = true;
+    // From the start of a poll's work to its end; the list commands wait for it.
+    bool PollBusy = false;
+    // Each end of a poll that started the running countdown afresh; counted
+    // for the record.
+    int PollRearms = 0;
+
+    // ---- notifications ----
+    KeptLists Lists;
+    Alarm Sound; // the alarm with its one-second SoundTimer
+    // The sticky notes: MailForm, SchedForm, MsgForm, ApproForm.
+    StickyNotes Notes;
+
+    // ---- presence and idle detection ----
+    QTimer* ActiveChkTimer = nullptr;
+    IdleWatch Idle; // IdleLimit, IdleTime, LastCursorPos, AutoAway
+    // Runs the destination dialog and returns its result; modal by default,
+    // tests answer it themselves.
+    std::function<int(TDestForm&)> ShowDestForm;
+    // A return to present (idle or resume) polls at once; counted for the record.
+    int PollsAfterReturn = 0;
+
+    // ---- portal browser window ----
+    PortalBrowser Browser;
+
+    // ---- closing ----
+    // Where the close sequence stands. Until an exit or the session's end
+    // asks for it, closing the window only hides it.
+    enum class CloseState {
+        Running,       // closing hides the window
+        ExitRequested, // the exit command: the next close runs the sequence
+        SessionEnding, // the session ends: the sequence runs, the portal may be waited for
+        Closing,       // the sequence runs; further closes are ignored
+        Closed,        // the sequence ran to its end
+    };
+    CloseState closeState_ = CloseState::Running;
+    // A notice of the session's end waits for the handlers on the stack to
+    // unwind; a second one while it waits is not queued again.
     bool endSessionWaiting_ = false;
     // The settings file was there but could not be read at start: it is
     // never written over, and the exit does not wait for a save.

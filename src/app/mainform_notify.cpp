@@ -19,13 +19,14 @@
 
 namespace {
 // One manual check: ask the portal for one kind, keep the answer, and show it
-// in the kind's note or say that there is nothing.
+// in the kind's note or say that there is nothing. pollBusy and lists are the
+// form's own.
 template <class Answer>
-void ManualCheck(TMainForm& form, NoteKind kind, const QString& emptyText, const QString& errorTitle,
-                 const std::function<Answer(POPUPSoap&)>& ask, bool (*merge)(KeptLists&, Answer),
-                 void (TFusenForm::*fill)(const Answer&))
+void ManualCheck(TMainForm& form, bool pollBusy, KeptLists& lists, NoteKind kind, const QString& emptyText,
+                 const QString& errorTitle, const std::function<Answer(POPUPSoap&)>& ask,
+                 bool (*merge)(KeptLists&, Answer), void (TFusenForm::*fill)(const Answer&))
 {
-    if (form.PollBusy)
+    if (pollBusy)
         return;
     if (!form.IsLoggedIn()) {
         form.WarnNotLoggedIn();
@@ -37,7 +38,7 @@ void ManualCheck(TMainForm& form, NoteKind kind, const QString& emptyText, const
         const std::unique_ptr<POPUPSoap> proxy = form.OpenServiceProxy();
         const Answer answer = ask(*proxy);
         // What a manual check shows is no news to the next poll.
-        merge(form.Lists, answer);
+        merge(lists, answer);
         if (!answer.isEmpty()) {
             (form.CreateStickyNote(kind).*fill)(answer);
         } else {
@@ -80,19 +81,14 @@ TFusenForm& TMainForm::CreateStickyNote(NoteKind kind)
     hooks.settings = settingsFile_.get();
     if (Tray.platform) {
         TrayPlatform* platform = Tray.platform;
-        const CodePage* codePage = desktop_.codePage ? desktop_.codePage : &SystemCodePage();
+        const CodePage* codePage = desktop_.codePage;
         hooks.trayIcons = [platform, codePage](const QList<QIcon>& images) -> std::unique_ptr<NoteTrayIcon> {
             return std::make_unique<TrayNoteIcon>(*platform, *codePage, images);
         };
     }
     hooks.mainTrayClick = [this] { CoolTrayIcon1Click(); };
     hooks.markMsgRead = [this](qint64 id) { return MarkMsgRead(id); };
-    hooks.runGuarded = [this](const std::function<void()>& handler) {
-        if (desktop_.dialogs)
-            RunGuarded(*desktop_.dialogs, this, handler);
-        else
-            handler();
-    };
+    hooks.runGuarded = [this](const std::function<void()>& handler) { RunGuarded(*desktop_.dialogs, this, handler); };
     return Notes.create(kind, std::move(hooks));
 }
 
@@ -111,7 +107,7 @@ void TMainForm::MCHK1Click()
 {
     const bool pop3 = Controls.checkPop3();
     ManualCheck<ArrayOfTMailHeader>(
-        *this, NoteKind::Mail, ListTexts::NoMail, ListTexts::MailCheckTitle,
+        *this, PollBusy, Lists, NoteKind::Mail, ListTexts::NoMail, ListTexts::MailCheckTitle,
         [this, pop3](POPUPSoap& proxy) { return proxy.MailList(UserInfo.UniqID, pop3); }, MergeMailList,
         &TFusenForm::ShowMailList);
 }
@@ -119,7 +115,7 @@ void TMainForm::MCHK1Click()
 void TMainForm::SCH1Click()
 {
     ManualCheck<ArrayOfTSchedule>(
-        *this, NoteKind::Sched, ListTexts::NoSchedule, ListTexts::ScheduleCheckTitle,
+        *this, PollBusy, Lists, NoteKind::Sched, ListTexts::NoSchedule, ListTexts::ScheduleCheckTitle,
         [this](POPUPSoap& proxy) { return proxy.Schedule(UserInfo.UniqID, qint64(BeforeMinute())); }, MergeSchedList,
         &TFusenForm::ShowSchedList);
 }
@@ -127,14 +123,14 @@ void TMainForm::SCH1Click()
 void TMainForm::BRD1Click()
 {
     ManualCheck<ArrayOfTMsgComment>(
-        *this, NoteKind::Msg, ListTexts::NoMessage, ListTexts::MessageCheckTitle,
+        *this, PollBusy, Lists, NoteKind::Msg, ListTexts::NoMessage, ListTexts::MessageCheckTitle,
         [this](POPUPSoap& proxy) { return proxy.MsgBoard(UserInfo.UniqID); }, MergeMsgList, &TFusenForm::ShowMsgList);
 }
 
 void TMainForm::K1Click()
 {
     ManualCheck<ArrayOfTSanction>(
-        *this, NoteKind::Appro, ListTexts::NoApproval, ListTexts::ApprovalCheckTitle,
+        *this, PollBusy, Lists, NoteKind::Appro, ListTexts::NoApproval, ListTexts::ApprovalCheckTitle,
         [this](POPUPSoap& proxy) { return proxy.ApprovalRequest(UserInfo.UniqID); }, MergeApproList,
         &TFusenForm::ShowApproList);
 }

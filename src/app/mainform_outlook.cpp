@@ -19,8 +19,8 @@ void TMainForm::OutLook1Click()
     }
     if (!PrepareConnection(true))
         return;
-    const MsgAnswer answer = desktop_.dialogs->messageBox(this, GetVersionValue(QStringLiteral("FileDescription")),
-                                                          OutlookTexts::Question, MsgIcon::Question, MsgButtons::YesNo);
+    const MsgAnswer answer = desktop_.dialogs->messageBox(this, programTitle_, OutlookTexts::Question,
+                                                          MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgAnswer::Yes)
         return;
 

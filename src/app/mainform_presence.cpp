@@ -173,7 +173,7 @@ void TMainForm::ActiveChkTimerTimer()
     }
     if (lastIdleCheckMs_ >= 0 && desktop_.clock)
         sample.msSinceLastCheck = desktop_.clock->nowMs() - lastIdleCheckMs_;
-    if (IdleCheckSeesNothing(*this, sample))
+    if (IdleCheckSeesNothing(*this, Idle, sample))
         return;
 
     if (Idle.isActivity(sample)) {

@@ -5,7 +5,6 @@
 
 #include "app/mainform.h"
 #include "platform/dialogs.h"
-#include "platform/version_data.h"
 #include "service/popupsv.h"
 #include "service/portal_url.h"
 #include "service/service_client.h"
@@ -72,12 +71,12 @@ std::unique_ptr<POPUPSoap> TMainForm::OpenServiceProxy()
 
 void TMainForm::HTTPRIO1ConverterUnhandledNode(const QString& typeName, const QString& elementXml)
 {
-    desktop_.dialogs->messageBox(this, GetVersionValue(QStringLiteral("FileDescription")),
-                                 ServiceTexts::UnhandledNode.arg(typeName, elementXml), MsgIcon::Error);
+    desktop_.dialogs->messageBox(this, programTitle_, ServiceTexts::UnhandledNode.arg(typeName, elementXml),
+                                 MsgIcon::Error);
 }
 
 void TMainForm::HTTPRIO1ConverterMemberDataNotReceived(const QString& typeName, const QString& fieldName)
 {
-    desktop_.dialogs->messageBox(this, GetVersionValue(QStringLiteral("FileDescription")),
-                                 ServiceTexts::MemberDataNotReceived.arg(typeName, fieldName), MsgIcon::Error);
+    desktop_.dialogs->messageBox(this, programTitle_, ServiceTexts::MemberDataNotReceived.arg(typeName, fieldName),
+                                 MsgIcon::Error);
 }

@@ -190,12 +190,11 @@ void TMainForm::SpeedButton1Click()
     }
 }
 
-QString TMainForm::VersionBoxText()
+QString TMainForm::VersionBoxText() const
 {
-    return GetVersionValue(QStringLiteral("FileDescription")) + QLatin1Char(' ')
-        + GetVersionValue(QStringLiteral("FileVersion")) + QStringLiteral("\n\n\t  CopyRight ")
-        + GetVersionValue(QStringLiteral("LegalCopyright")) + QStringLiteral("\n\t") + QString(12, QLatin1Char(' '))
-        + GetVersionValue(QStringLiteral("SpecialBuild"));
+    return programTitle_ + QLatin1Char(' ') + GetVersionValue(QStringLiteral("FileVersion"))
+        + QStringLiteral("\n\n\t  CopyRight ") + GetVersionValue(QStringLiteral("LegalCopyright"))
+        + QStringLiteral("\n\t") + QString(12, QLatin1Char(' ')) + GetVersionValue(QStringLiteral("SpecialBuild"));
 }
 
 void TMainForm::VER1Click()

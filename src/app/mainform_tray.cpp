@@ -10,8 +10,7 @@ void TMainForm::CreateTrayIcon()
 {
     if (Tray.CoolTrayIcon1)
         return;
-    const CodePage& codePage = desktop_.codePage ? *desktop_.codePage : SystemCodePage();
-    Tray.create(this, desktop_.tray, codePage);
+    Tray.create(this, *desktop_.tray, *desktop_.codePage);
 
     connect(Tray.CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
     connect(Tray.CoolTrayIcon1, &TrayIcon::click, this, guarded(&TMainForm::CoolTrayIcon1Click));

@@ -33,8 +33,7 @@ BrowserHost TMainForm::BrowserWindowHost()
     // default error box and the window stays usable.
     host.openOutside = [this](const QUrl& address) {
         RunGuarded(*desktop_.dialogs, this, [this, address] {
-            WebOpener& opener = desktop_.webOpener ? *desktop_.webOpener : SystemWebOpener();
-            if (!opener.open(address))
+            if (!desktop_.webOpener->open(address))
                 throw KorvelError(WebTexts::CannotOpenOutside.arg(address.toDisplayString()));
         });
     };

@@ -12,7 +12,8 @@ class SystemInfo;
 class UserActivity;
 
 // The desktop facilities the agent uses, handed to the main window when it is
-// created: the real ones in the program, test doubles in the tests.
+// created: the real ones in the program, test doubles in the tests. Every
+// member is given, except where "none" below says what its absence means.
 struct Desktop {
     Dialogs* dialogs = nullptr;
     Pause* pause = nullptr;
@@ -23,14 +24,13 @@ struct Desktop {
     const CodePage* codePage = nullptr;
     QString keyPhrase;                  // pass phrase of the stored-password encoding, built at start
     QString settingsPath;               // the settings file (see settings/settings_location.h)
-    class TrayPlatform* tray = nullptr; // tray host, notifications, screen (none: the real desktop's)
+    class TrayPlatform* tray = nullptr; // tray host, notifications, screen
     // Idle detection: the pointer and the session's input idle time (none: never active).
     UserActivity* activity = nullptr;
     // Suspend, resume and low battery (none: the agent runs on without them).
     PowerEvents* power = nullptr;
-    // How a sound-file alarm holds the poll while events go on (none: a
-    // nested event loop of the main window's own).
+    // How a sound-file alarm holds the poll while events go on.
     class EventWait* alarmWait = nullptr;
-    class WebOpener* webOpener = nullptr; // the user's browser (none: the desktop's default)
+    class WebOpener* webOpener = nullptr; // the user's browser
     // Further facilities are added here as the subsystems need them.
 };

@@ -13,8 +13,6 @@
 #include "tray/tray_pictures.h"
 #include "tray/tray_texts.h"
 
-THelpForm* HelpForm = nullptr;
-
 namespace {
 
 QFont balloonFont(int pixelSize, bool bold)
@@ -85,11 +83,7 @@ THelpForm::THelpForm(TrayPlatform& platform, QWidget* parent) :
     connect(Timer1, &TrayTimer::timeout, this, &THelpForm::FormRgn1Click);
 }
 
-THelpForm::~THelpForm()
-{
-    if (HelpForm == this)
-        HelpForm = nullptr;
-}
+THelpForm::~THelpForm() = default;
 
 void THelpForm::ShowBalloonWindow(const QString& title, const QString& text, BalloonIcon icon,
                                   std::chrono::seconds timeout)

@@ -52,6 +52,3 @@ private:
     std::unique_ptr<TrayTimer> timer_;
     int image1Index_ = -1;
 };
-
-// The one balloon window of the program; nullptr while there is none.
-extern THelpForm* HelpForm;

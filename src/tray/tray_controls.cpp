@@ -2,7 +2,6 @@
 
 #include "platform/handler_scope.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -16,25 +15,6 @@
 
 namespace {
 
-// Keeps a platform the main window had to make for itself, and takes the tray
-// objects built on it down before it goes.
-class OwnedTrayPlatform : public QObject {
-public:
-    OwnedTrayPlatform(std::unique_ptr<TrayPlatform> platform, QObject* parent) :
-        QObject(parent),
-        platform_(std::move(platform))
-    {}
-    ~OwnedTrayPlatform() override
-    {
-        const QObjectList users = children();
-        qDeleteAll(users);
-    }
-    TrayPlatform& platform() { return *platform_; }
-
-private:
-    std::unique_ptr<TrayPlatform> platform_;
-};
-
 QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QString& hint, const ImageList& pictures,
                  TrayPicture picture)
 {
@@ -47,17 +27,15 @@ QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QS
 
 } // namespace
 
-void TrayControls::create(QWidget* owner, TrayPlatform* given, const CodePage& codePage)
+TrayControls::TrayControls() = default;
+
+TrayControls::~TrayControls() = default;
+
+void TrayControls::create(QWidget* owner, TrayPlatform& given, const CodePage& codePage)
 {
     if (CoolTrayIcon1)
         return;
-    QObject* trayOwner = owner;
-    platform = given;
-    if (!platform) {
-        auto* owned = new OwnedTrayPlatform(MakeTrayPlatform(), owner);
-        platform = &owned->platform();
-        trayOwner = owned;
-    }
+    platform = &given;
 
     NormalImage = ImageList::fromSvgFolder(TrayPictures::NormalFolder, TrayPictures::NormalCount, owner);
     NormalImage->setObjectName(QStringLiteral("NormalImage"));
@@ -83,7 +61,7 @@ void TrayControls::create(QWidget* owner, TrayPlatform* given, const CodePage& c
     VER1 = addItem(PopupMenu1, "VER1", VER1Caption, VER1Hint, *MenuImage, TrayPicture::QuestionBubble);
     END1 = addItem(PopupMenu1, "END1", END1Caption, END1Hint, *MenuImage, TrayPicture::ExitSign);
 
-    CoolTrayIcon1 = new TrayIcon(*platform, codePage, trayOwner);
+    CoolTrayIcon1 = new TrayIcon(*platform, codePage, owner);
     CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
     CoolTrayIcon1->setHint(TrayTexts::Hint);
     CoolTrayIcon1->setIconList(NormalImage);
@@ -96,12 +74,6 @@ void TrayControls::create(QWidget* owner, TrayPlatform* given, const CodePage& c
     CoolTrayIcon1->setWantEnterExitEvents(true);
     CoolTrayIcon1->setMinimizeToTray(owner);
     CoolTrayIcon1->setIconVisible(true);
-
-    // The balloon window belongs to no window; it goes with the owner.
-    QObject::connect(owner, &QObject::destroyed, qApp, [] {
-        delete HelpForm;
-        HelpForm = nullptr;
-    });
 }
 
 void TrayControls::showBalloon(const QString& title, const QString& text, BalloonIcon icon,
@@ -113,10 +85,10 @@ void TrayControls::showBalloon(const QString& title, const QString& text, Balloo
         CoolTrayIcon1->showBalloonHint(title, text, icon, timeout);
         return;
     }
-    if (!HelpForm)
-        HelpForm = new THelpForm(*platform);
-    HelpForm->TrayCursorPos = TrayCursorPos;
-    HelpForm->ShowBalloonWindow(title, text, icon, timeout);
+    if (!helpForm_)
+        helpForm_ = std::make_unique<THelpForm>(*platform);
+    helpForm_->TrayCursorPos = TrayCursorPos;
+    helpForm_->ShowBalloonWindow(title, text, icon, timeout);
 }
 
 void TrayControls::hideBalloon()
@@ -126,10 +98,10 @@ void TrayControls::hideBalloon()
             CoolTrayIcon1->hideBalloonHint();
         return;
     }
-    if (HelpForm) {
+    if (helpForm_) {
         // The balloon window's own click may be what hides it.
-        HelpForm->hide();
-        DeleteWhenUnwound(std::exchange(HelpForm, nullptr));
+        helpForm_->hide();
+        DeleteWhenUnwound(helpForm_.release());
     }
 }
 

@@ -4,7 +4,9 @@
 #include <QIcon>
 #include <QPoint>
 #include <QString>
+#include <QtGlobal>
 #include <chrono>
+#include <memory>
 
 #include "platform/balloon_icon.h"
 #include "tray/balloon_timeout.h"
@@ -15,10 +17,16 @@ class ImageList;
 class QAction;
 class QMenu;
 class QWidget;
+class THelpForm;
 class TrayIcon;
 class TrayPlatform;
 
 struct TrayControls {
+    TrayControls();
+    ~TrayControls();
+    TrayControls(const TrayControls&) = delete;
+    TrayControls& operator=(const TrayControls&) = delete;
+
     TrayIcon* CoolTrayIcon1 = nullptr;
     ImageList* NormalImage = nullptr;
     ImageList* AlarmImage = nullptr;
@@ -43,9 +51,9 @@ struct TrayControls {
     // The desktop's tray, notification and screen facilities.
     TrayPlatform* platform = nullptr;
 
-    // Builds the icon and its menu on the given platform, or on the real
-    // desktop's when none is given. The icon starts deaf to the mouse.
-    void create(QWidget* owner, TrayPlatform* given, const CodePage& codePage);
+    // Builds the icon and its menu on the given platform, which outlives the
+    // owner. The icon starts deaf to the mouse.
+    void create(QWidget* owner, TrayPlatform& given, const CodePage& codePage);
 
     void showBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void hideBalloon();
@@ -57,4 +65,13 @@ struct TrayControls {
     void setMenuPicture(TrayPicture picture);
     // A picture of MenuImage for a menu item; empty before the tray is built.
     QIcon menuIcon(TrayPicture picture) const;
+
+    // Our own balloon window, on desktops whose tray shows no balloons;
+    // nullptr while none is shown.
+    THelpForm* helpForm() const { return helpForm_.get(); }
+
+private:
+    // Belongs to no window, so that it can stand beside the tray; it goes
+    // with these controls, that is with the owner window.
+    std::unique_ptr<THelpForm> helpForm_;
 };

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "fakes/fake_agent.h"
+#include "fakes/main_form_probe.h"
 #include "presence/dest.h"
 
 inline const QString PresentCaption = QStringLiteral("不在を通知(&B)");
@@ -30,6 +31,6 @@ inline QStringList BalloonTexts(const FakeAgent& agent)
 
 inline int MenuPictureOnTray(const FakeAgent& agent)
 {
-    const auto picture = agent.form->Tray.CoolTrayIcon1->picture();
-    return picture.list == agent.form->Tray.MenuImage ? picture.index : -1;
+    const auto picture = MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture();
+    return picture.list == MainFormProbe::tray(*agent.form).MenuImage ? picture.index : -1;
 }

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "fakes/main_form_probe.h"
 #include "presence_agent.h"
 
 class TestIdle : public QObject {
@@ -52,8 +53,8 @@ void TestIdle::awayOnceAtThe200thQuietCheck()
 {
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
-    QVERIFY(agent.form->ActiveChkTimer->isActive());
-    QCOMPARE(agent.form->ActiveChkTimer->interval(), 3000); // 200 quiet checks make the 10 minutes
+    QVERIFY(MainFormProbe::activeChkTimer(*agent.form)->isActive());
+    QCOMPARE(MainFormProbe::activeChkTimer(*agent.form)->interval(), 3000); // 200 quiet checks make the 10 minutes
     Ticks(agent, 199);
     QCOMPARE(agent.operations(), QStringList{});
     Ticks(agent, 1);
@@ -62,8 +63,8 @@ void TestIdle::awayOnceAtThe200thQuietCheck()
     QCOMPARE(call.parameter(u"Comment"), QStringLiteral("退席中"));
     QCOMPARE(call.parameter(u"ComeBack"), QStringLiteral("未定"));
     QCOMPARE(MenuPictureOnTray(agent), 5);
-    QCOMPARE(agent.form->Tray.ZAI1->text(), PresentCaption);
-    QVERIFY(agent.form->Idle.AutoAway);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway);
     const auto notice = agent.fake.tray.notifier.notices.last();
     QCOMPARE(notice.text, QStringLiteral("アイドル時間が10分を超えましたので、自動的に不在状態になりました。"));
     QCOMPARE(notice.icon, BalloonIcon::Information);
@@ -73,7 +74,7 @@ void TestIdle::awayOnceAtThe200thQuietCheck()
     Ticks(agent, 300);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
     QCOMPARE(agent.fake.tray.notifier.notices.size(), 1);
-    QVERIFY(agent.form->ActiveChkTimer->isActive()); // attached again after every check
+    QVERIFY(MainFormProbe::activeChkTimer(*agent.form)->isActive()); // attached again after every check
 }
 
 void TestIdle::returnOnceAtTheFirstMovement()
@@ -85,14 +86,14 @@ void TestIdle::returnOnceAtTheFirstMovement()
     agent.fake.tray.notifier.notices.clear();
     // Automatic checking on, so that the return's poll shows in what the
     // portal is asked.
-    agent.form->Controls.TimerEnabler->setChecked(true);
+    MainFormProbe::controls(*agent.form).TimerEnabler->setChecked(true);
     const QStringList returnAndPoll{"SetLives", "MailList", "MsgBoard", "ApprovalRequest"};
 
     Move(agent);
     QCOMPARE(agent.operations(), returnAndPoll);
     QCOMPARE(MenuPictureOnTray(agent), 1);
-    QVERIFY(!agent.form->Idle.AutoAway);
-    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
     QCOMPARE(BalloonTexts(agent), QStringList{"自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
 
     Move(agent);
@@ -130,7 +131,7 @@ void TestIdle::inputWhileTheChecksWereHeldCounts()
     agent.fake.activity.idleMs = 8000;
     Ticks(agent, 1);
     QCOMPARE(agent.operations(), QStringList{});
-    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
 }
 
 void TestIdle::notLoggedInEveryCheckIsActivity()
@@ -139,8 +140,8 @@ void TestIdle::notLoggedInEveryCheckIsActivity()
     agent.start(agent.settingsFor("yamada", "korvel", false) + IdleOn + TenMinutes);
     Ticks(agent, 300);
     QCOMPARE(agent.operations(), QStringList{});
-    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
-    QVERIFY(!agent.form->Idle.AutoAway);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
 }
 
 void TestIdle::awayByTheUserIsNeverUndone()
@@ -149,11 +150,11 @@ void TestIdle::awayByTheUserIsNeverUndone()
     StartLoggedIn(agent, IdleOn, TenMinutes);
     agent.form->SetPresenceMenu(false);
     Ticks(agent, 200);
-    QVERIFY(agent.form->Idle.AutoAway);
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway);
     Move(agent);
-    QVERIFY(!agent.form->Idle.AutoAway);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
     QCOMPARE(agent.operations(), QStringList{});
-    QCOMPARE(agent.form->Tray.ZAI1->text(), AwayCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), AwayCaption);
 }
 
 void TestIdle::powerAwayIsNotUndoneByMovement()
@@ -173,12 +174,12 @@ void TestIdle::offAndOnRestartsTheCount()
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
     Ticks(agent, 150);
-    agent.form->Controls.IdleCheck->setChecked(false);
-    QVERIFY(!agent.form->ActiveChkTimer->isActive());
-    QVERIFY(!agent.form->Controls.IdleMinute->isEnabled());
-    agent.form->Controls.IdleCheck->setChecked(true);
-    QVERIFY(agent.form->ActiveChkTimer->isActive());
-    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
+    MainFormProbe::controls(*agent.form).IdleCheck->setChecked(false);
+    QVERIFY(!MainFormProbe::activeChkTimer(*agent.form)->isActive());
+    QVERIFY(!MainFormProbe::controls(*agent.form).IdleMinute->isEnabled());
+    MainFormProbe::controls(*agent.form).IdleCheck->setChecked(true);
+    QVERIFY(MainFormProbe::activeChkTimer(*agent.form)->isActive());
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
     Ticks(agent, 199);
     QCOMPARE(agent.operations(), QStringList{});
     Ticks(agent, 1);
@@ -189,14 +190,14 @@ void TestIdle::typedZeroThenLeavingTheField()
 {
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
-    QSpinBox* field = agent.form->Controls.IdleMinute;
+    QSpinBox* field = MainFormProbe::controls(*agent.form).IdleMinute;
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(field, &in);
-    QVERIFY(!agent.form->ActiveChkTimer->isActive());
+    QVERIFY(!MainFormProbe::activeChkTimer(*agent.form)->isActive());
     QTest::keyClick(field->findChild<QLineEdit*>(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field->findChild<QLineEdit*>(), QStringLiteral("0"));
     QCOMPARE(field->text(), QStringLiteral("0"));
-    QCOMPARE(agent.form->Idle.IdleLimit, 0.0);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleLimit, 0.0);
 
     Ticks(agent, 1);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
@@ -206,12 +207,12 @@ void TestIdle::typedZeroThenLeavingTheField()
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(field, &out);
     QCOMPARE(field->value(), 5);
-    QCOMPARE(agent.form->Idle.IdleLimit, 5.0 / 1440);
-    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
-    QVERIFY(agent.form->ActiveChkTimer->isActive());
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleLimit, 5.0 / 1440);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
+    QVERIFY(MainFormProbe::activeChkTimer(*agent.form)->isActive());
 
     field->stepUp(); // the arrows
-    QCOMPARE(agent.form->Idle.IdleLimit, 6.0 / 1440);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleLimit, 6.0 / 1440);
 }
 
 void TestIdle::awayOutcomes_data()
@@ -246,7 +247,7 @@ void TestIdle::awayOutcomes()
     QCOMPARE(notice.icon, icon);
     QCOMPARE(notice.timeoutMs, 30000);
     QCOMPARE(MenuPictureOnTray(agent), picture);
-    QVERIFY(agent.form->Idle.AutoAway); // not tried again in this idle period
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway); // not tried again in this idle period
     Ticks(agent, 10);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
 }
@@ -274,7 +275,7 @@ void TestIdle::returnOutcomes()
         agent.portal.setFault("SetLives", "Busy");
     else
         agent.portal.editScenario([&](PortalScenario& s) { s.setLivesResult = answer.toLongLong(); });
-    agent.form->Controls.TimerEnabler->setChecked(true); // the poll shows in what the portal is asked
+    MainFormProbe::controls(*agent.form).TimerEnabler->setChecked(true); // the poll shows in what the portal is asked
     agent.fake.tray.notifier.notices.clear();
     agent.portal.clearCalls();
     Move(agent);
@@ -284,26 +285,26 @@ void TestIdle::returnOutcomes()
     QCOMPARE(notices.first().icon, icon);
     QCOMPARE(notices.last().text, QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ\n在席中")); // the caption never changed
     QVERIFY(agent.operations().contains(QStringLiteral("MailList")));      // the return polled all the same
-    QVERIFY(!agent.form->Idle.AutoAway);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
 }
 
 void TestIdle::unreachableKeepsTheState()
 {
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
-    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    MainFormProbe::controls(*agent.form).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     Ticks(agent, 200);
-    QVERIFY(!agent.form->Idle.AutoAway); // the next quiet check tries again
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway); // the next quiet check tries again
     QCOMPARE(BalloonTexts(agent).last(), Unreachable);
-    agent.form->Controls.URLEdit->setText(agent.portal.portalUrl());
+    MainFormProbe::controls(*agent.form).URLEdit->setText(agent.portal.portalUrl());
     Ticks(agent, 1);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
-    QVERIFY(agent.form->Idle.AutoAway);
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway);
 
-    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    MainFormProbe::controls(*agent.form).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     Move(agent);
-    QVERIFY(agent.form->Idle.AutoAway); // the next movement tries again
-    agent.form->Controls.URLEdit->setText(agent.portal.portalUrl());
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway); // the next movement tries again
+    MainFormProbe::controls(*agent.form).URLEdit->setText(agent.portal.portalUrl());
     Move(agent);
     QCOMPARE(agent.operations(), (QStringList{"NotLives", "SetLives"}));
 }
@@ -316,7 +317,7 @@ void TestIdle::desktopThatSeesNothingNeverGoesAway()
     agent.fake.activity.pointer.reset();
     Ticks(agent, 400);
     QCOMPARE(agent.operations(), QStringList{});
-    QVERIFY(!agent.form->Idle.AutoAway);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
     const auto notices = agent.fake.tray.notifier.notices;
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().title, agent.form->windowTitle());
@@ -325,7 +326,7 @@ void TestIdle::desktopThatSeesNothingNeverGoesAway()
                             "行いません。"));
     QCOMPARE(notices.first().icon, BalloonIcon::Warning);
     QCOMPARE(notices.first().timeoutMs, 10000);
-    QVERIFY(agent.form->ActiveChkTimer->isActive());
+    QVERIFY(MainFormProbe::activeChkTimer(*agent.form)->isActive());
 }
 
 void TestIdle::sightLostLaterIsNotAnnounced()

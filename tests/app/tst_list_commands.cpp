@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "fakes/fake_agent.h"
+#include "fakes/main_form_probe.h"
 #include "notify/fusen_form.h"
 #include "tray/image_list.h"
 
@@ -30,9 +31,9 @@ struct ListFixture {
         agent(scenario(edit))
     {
         agent.start(agent.settingsFor("yamada", "korvel", false));
-        form().Controls.TimerEnabler->setChecked(false);
-        form().Controls.SchedChk->setChecked(false);
-        form().Controls.SoundEnabler->setChecked(true);
+        MainFormProbe::controls(form()).TimerEnabler->setChecked(false);
+        MainFormProbe::controls(form()).SchedChk->setChecked(false);
+        MainFormProbe::controls(form()).SoundEnabler->setChecked(true);
         form().FormHide();
         agent.portal.clearCalls();
         agent.fake.tray.notifier.notices.clear();
@@ -46,11 +47,11 @@ struct ListFixture {
         return s;
     }
     TMainForm& form() { return *agent.form; }
-    TrayIcon& icon() { return *agent.form->Tray.CoolTrayIcon1; }
+    TrayIcon& icon() { return *MainFormProbe::tray(*agent.form).CoolTrayIcon1; }
     FakeTrayHost& mainHost() { return *agent.fake.tray.hosts.first(); }
     void newsWaiting()
     {
-        form().SetTrayIconList(form().Tray.AlarmImage);
+        form().SetTrayIconList(MainFormProbe::tray(form()).AlarmImage);
         form().SetTrayCycling(true);
     }
     QString lastNotice() const
@@ -82,17 +83,17 @@ void TestListCommands::mailCheckShowsThenDropsTheNote()
 {
     ListFixture fx([](PortalScenario& s) { s.mailRounds = {{}, {Mail("a"), Mail("b")}, {}}; });
     fx.form().MCHK1Click(); // the login's poll did not ask: this is round 1
-    QVERIFY(!fx.form().Notes.MailForm);
+    QVERIFY(!MainFormProbe::notes(fx.form()).MailForm);
     QCOMPARE(fx.lastNotice(), QStringLiteral("メールは届いていません。"));
 
     fx.newsWaiting();
     fx.form().MCHK1Click();
-    TFusenForm* note = fx.form().Notes.MailForm.get();
+    TFusenForm* note = MainFormProbe::notes(fx.form()).MailForm.get();
     QVERIFY(note && note->isVisible());
     QCOMPARE(note->ShortCaption(), QStringLiteral("メール(2)"));
-    QCOMPARE(fx.form().Lists.KeptMailList.size(), 2);
+    QCOMPARE(MainFormProbe::lists(fx.form()).KeptMailList.size(), 2);
     // A manual check neither stops nor starts the news animation.
-    QCOMPARE(fx.icon().iconList(), fx.form().Tray.AlarmImage);
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).AlarmImage);
     QVERIFY(fx.icon().cycleIcons());
     // The note's own icon in the tray, hinting at the long caption.
     QPointer<FakeTrayHost> noteHost = fx.agent.fake.tray.hosts.last();
@@ -101,7 +102,7 @@ void TestListCommands::mailCheckShowsThenDropsTheNote()
 
     fx.agent.fake.tray.notifier.notices.clear();
     fx.form().MCHK1Click();
-    QVERIFY(!fx.form().Notes.MailForm);
+    QVERIFY(!MainFormProbe::notes(fx.form()).MailForm);
     QVERIFY(!noteHost || !noteHost->visible);
     QCOMPARE(fx.agent.fake.tray.notifier.notices.size(), 1);
     const auto notice = fx.agent.fake.tray.notifier.notices.last();
@@ -116,26 +117,26 @@ void TestListCommands::scheduleCheckAsksWithTheLeadTime()
     ListFixture fx([](PortalScenario& s) {
         s.scheduleRounds = {{{1, 38277.375, 38277.4375, 0, QStringLiteral("meeting"), {}}}};
     });
-    fx.form().Controls.HourEdit->setText(QStringLiteral("00"));
-    fx.form().Controls.MinuteEdit->setText(QStringLiteral("10"));
+    MainFormProbe::controls(fx.form()).HourEdit->setText(QStringLiteral("00"));
+    MainFormProbe::controls(fx.form()).MinuteEdit->setText(QStringLiteral("10"));
     fx.form().SCH1Click();
     QCOMPARE(fx.agent.portal.soapCalls().last().parameter(u"BeforeMinute"), QStringLiteral("10"));
-    QVERIFY(fx.form().Notes.SchedForm);
-    QCOMPARE(fx.form().Notes.SchedForm->ShortCaption(), QStringLiteral("スケジュール(1)"));
+    QVERIFY(MainFormProbe::notes(fx.form()).SchedForm);
+    QCOMPARE(MainFormProbe::notes(fx.form()).SchedForm->ShortCaption(), QStringLiteral("スケジュール(1)"));
     // An approval check with its own note beside it.
     fx.agent.portal.editScenario([](PortalScenario& s) {
         s.approvalRounds = {{{QStringLiteral("9"), 38277.0, QStringLiteral("稟議"), true}}};
     });
     fx.form().K1Click();
-    QVERIFY(fx.form().Notes.ApproForm);
-    QCOMPARE(fx.form().Notes.ApproForm->pos(), QPoint(5, 50));
+    QVERIFY(MainFormProbe::notes(fx.form()).ApproForm);
+    QCOMPARE(MainFormProbe::notes(fx.form()).ApproForm->pos(), QPoint(5, 50));
 }
 
 void TestListCommands::failedCheckLeavesListAndNote()
 {
     ListFixture fx([](PortalScenario& s) { s.messageRounds = {{Message(1)}}; });
     fx.form().BRD1Click();
-    TFusenForm* note = fx.form().Notes.MsgForm.get();
+    TFusenForm* note = MainFormProbe::notes(fx.form()).MsgForm.get();
     QVERIFY(note);
 
     fx.agent.portal.setFault(QStringLiteral("MsgBoard"), QStringLiteral("サーバエラー"));
@@ -145,8 +146,8 @@ void TestListCommands::failedCheckLeavesListAndNote()
     QCOMPARE(box.title, QStringLiteral("伝言板チェック"));
     QVERIFY2(box.text.startsWith(QStringLiteral("失敗しました\n")), qPrintable(box.text));
     QCOMPARE(box.icon, MsgIcon::Error);
-    QCOMPARE(fx.form().Lists.KeptMsgList.size(), 1);
-    QCOMPARE(fx.form().Notes.MsgForm.get(), note);
+    QCOMPARE(MainFormProbe::lists(fx.form()).KeptMsgList.size(), 1);
+    QCOMPARE(MainFormProbe::notes(fx.form()).MsgForm.get(), note);
     QCOMPARE(note->ShortCaption(), QStringLiteral("伝言板(1)"));
 }
 
@@ -154,16 +155,16 @@ void TestListCommands::checksNeedALogin()
 {
     FakeAgent agent;
     agent.start();
-    agent.form->Sound.SoundTimer.start(1000);
+    MainFormProbe::sound(*agent.form).SoundTimer.start(1000);
     agent.form->BRD1Click();
     agent.form->I1Click();
     QVERIFY(agent.operations().isEmpty());
-    QVERIFY(!agent.form->Sound.SoundTimer.isActive()); // show-all stops the alarm first
+    QVERIFY(!MainFormProbe::sound(*agent.form).SoundTimer.isActive()); // show-all stops the alarm first
     QCOMPARE(agent.fake.tray.notifier.notices.size(), 2);
     QVERIFY(agent.fake.tray.notifier.notices.last().text.startsWith(QStringLiteral("ログインされていません")));
 
     ListFixture fx;
-    fx.form().PollBusy = true;
+    MainFormProbe::pollBusy(fx.form()) = true;
     fx.form().MCHK1Click();
     fx.form().I1Click();
     QVERIFY(!fx.form().MarkMsgRead(1));
@@ -178,13 +179,14 @@ void TestListCommands::showAll()
     QCOMPARE(fx.lastNotice(), QStringLiteral("通知する情報はありません"));
     QVERIFY(fx.agent.operations().isEmpty());
 
-    fx.form().Lists.KeptApproList = {{QStringLiteral("1"), 38277.0, QStringLiteral("t"), false}};
+    MainFormProbe::lists(fx.form()).KeptApproList = {{QStringLiteral("1"), 38277.0, QStringLiteral("t"), false}};
     fx.newsWaiting();
     fx.form().I1Click();
-    QVERIFY(fx.form().Notes.ApproForm && fx.form().Notes.ApproForm->isVisible());
-    QVERIFY(!fx.form().Notes.MailForm && !fx.form().Notes.SchedForm && !fx.form().Notes.MsgForm);
+    QVERIFY(MainFormProbe::notes(fx.form()).ApproForm && MainFormProbe::notes(fx.form()).ApproForm->isVisible());
+    QVERIFY(!MainFormProbe::notes(fx.form()).MailForm && !MainFormProbe::notes(fx.form()).SchedForm
+            && !MainFormProbe::notes(fx.form()).MsgForm);
     QVERIFY(!fx.icon().cycleIcons());
-    QCOMPARE(fx.icon().picture().list, fx.form().Tray.MenuImage);
+    QCOMPARE(fx.icon().picture().list, MainFormProbe::tray(fx.form()).MenuImage);
     QCOMPARE(fx.icon().picture().index, 1);
     QVERIFY(fx.agent.operations().isEmpty());
 }
@@ -192,36 +194,36 @@ void TestListCommands::showAll()
 void TestListCommands::clickWithNewsShowsAllThenOnlyRestores()
 {
     ListFixture fx;
-    fx.form().Lists.KeptMailList = {Mail("a")};
+    MainFormProbe::lists(fx.form()).KeptMailList = {Mail("a")};
     fx.newsWaiting();
-    fx.form().Sound.SoundTimer.start(1000);
+    MainFormProbe::sound(fx.form()).SoundTimer.start(1000);
     fx.form().CoolTrayIcon1Click();
-    QVERIFY(!fx.form().Sound.SoundTimer.isActive());
-    QVERIFY(fx.form().Notes.MailForm && fx.form().Notes.MailForm->isVisible());
-    QCOMPARE(fx.icon().picture().list, fx.form().Tray.MenuImage);
+    QVERIFY(!MainFormProbe::sound(fx.form()).SoundTimer.isActive());
+    QVERIFY(MainFormProbe::notes(fx.form()).MailForm && MainFormProbe::notes(fx.form()).MailForm->isVisible());
+    QCOMPARE(fx.icon().picture().list, MainFormProbe::tray(fx.form()).MenuImage);
 
-    fx.form().Notes.MailForm->SpeedButton1Click();
+    MainFormProbe::notes(fx.form()).MailForm->SpeedButton1Click();
     fx.form().CoolTrayIcon1Click();
-    QVERIFY(!fx.form().Notes.MailForm->isVisible());
-    QCOMPARE(fx.icon().iconList(), fx.form().Tray.NormalImage);
+    QVERIFY(!MainFormProbe::notes(fx.form()).MailForm->isVisible());
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).NormalImage);
     QCOMPARE(fx.icon().picture().index, 1);
 }
 
 void TestListCommands::closingANoteDuringNewsShowsAllFirst()
 {
     ListFixture fx;
-    fx.form().Lists.KeptMailList = {Mail("a")};
-    fx.form().Lists.KeptMsgList = {Message(1)};
+    MainFormProbe::lists(fx.form()).KeptMailList = {Mail("a")};
+    MainFormProbe::lists(fx.form()).KeptMsgList = {Message(1)};
     fx.form().I1Click();
-    TFusenForm& mail = *fx.form().Notes.MailForm;
-    TFusenForm& msg = *fx.form().Notes.MsgForm;
+    TFusenForm& mail = *MainFormProbe::notes(fx.form()).MailForm;
+    TFusenForm& msg = *MainFormProbe::notes(fx.form()).MsgForm;
     msg.SpeedButton1Click();
     fx.newsWaiting();
     mail.X1->trigger();
     QVERIFY(msg.isVisible()); // shown again by the click the closing made
     QVERIFY(!mail.isVisible());
     QVERIFY(!fx.icon().cycleIcons());
-    QCOMPARE(fx.icon().iconList(), fx.form().Tray.NormalImage);
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).NormalImage);
 }
 
 void TestListCommands::doubleClickIsNeverAlsoAClick()
@@ -232,12 +234,12 @@ void TestListCommands::doubleClickIsNeverAlsoAClick()
     fx.mainHost().userActivates(TrayHost::Activation::Click);
     fx.mainHost().userActivates(TrayHost::Activation::DoubleClick);
     QCOMPARE(fx.lastNotice(), QStringLiteral("通知する情報はありません"));
-    QCOMPARE(fx.icon().iconList(), fx.form().Tray.NormalImage);
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).NormalImage);
     // Had the first press counted as a click too, it would take the news
     // pictures down once the double-click time is over.
     fx.newsWaiting();
     fx.agent.fake.tray.clock.advance(1000);
-    QCOMPARE(fx.icon().iconList(), fx.form().Tray.AlarmImage);
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).AlarmImage);
 }
 
 void TestListCommands::openingTheMenuSilencesAndHidesTheBalloon()
@@ -245,11 +247,11 @@ void TestListCommands::openingTheMenuSilencesAndHidesTheBalloon()
     ListFixture fx;
     fx.form().SetTrayMouseEnabled(true);
     fx.form().ShowBalloon(QStringLiteral("t"), QStringLiteral("news"), BalloonIcon::Information, BalloonTimeout::Usual);
-    fx.form().Sound.SoundTimer.start(1000);
+    MainFormProbe::sound(fx.form()).SoundTimer.start(1000);
     QVERIFY(fx.icon().balloonShowing());
-    emit fx.form().Tray.PopupMenu1->aboutToShow();
+    emit MainFormProbe::tray(fx.form()).PopupMenu1->aboutToShow();
     QVERIFY(!fx.icon().balloonShowing());
-    QVERIFY(!fx.form().Sound.SoundTimer.isActive());
+    QVERIFY(!MainFormProbe::sound(fx.form()).SoundTimer.isActive());
 }
 
 // The poll replaces the kept list while the note still shows the old one:
@@ -259,13 +261,13 @@ void TestListCommands::markReadReachesTheRowsMessageAfterAPoll()
     const qint64 wide = 5'000'000'123LL;
     ListFixture fx([wide](PortalScenario& s) { s.messageRounds = {{Message(wide), Message(7)}, {Message(9)}}; });
     fx.form().BRD1Click();
-    TFusenForm& note = *fx.form().Notes.MsgForm;
+    TFusenForm& note = *MainFormProbe::notes(fx.form()).MsgForm;
     // A timed poll replaces the kept list; the note goes on showing its rows.
-    fx.form().Controls.TimerEnabler->setChecked(true);
+    MainFormProbe::controls(fx.form()).TimerEnabler->setChecked(true);
     fx.form().Timer1Timer();
-    QCOMPARE(fx.form().Lists.KeptMsgList.size(), 1);
-    QCOMPARE(fx.form().Lists.KeptMsgList.first().ID, 9);
-    QCOMPARE(fx.form().Notes.MsgForm.get(), &note);
+    QCOMPARE(MainFormProbe::lists(fx.form()).KeptMsgList.size(), 1);
+    QCOMPARE(MainFormProbe::lists(fx.form()).KeptMsgList.first().ID, 9);
+    QCOMPARE(MainFormProbe::notes(fx.form()).MsgForm.get(), &note);
     note.AlarmCaptionClick();
     const QTableView& grid = *note.Grid1;
     note.Grid1MouseDown(grid.visualRect(grid.model()->index(1, 0)).center());
@@ -287,7 +289,7 @@ void TestListCommands::markReadRefusedShowsTheCode()
         s.msgDelResult = 3;
     });
     fx.form().BRD1Click();
-    TFusenForm& note = *fx.form().Notes.MsgForm;
+    TFusenForm& note = *MainFormProbe::notes(fx.form()).MsgForm;
     note.X2->trigger();
     QCOMPARE(fx.agent.fake.dialogs.boxes.size(), 1);
     const auto box = fx.agent.fake.dialogs.boxes.first();

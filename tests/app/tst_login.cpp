@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "fakes/fake_agent.h"
+#include "fakes/main_form_probe.h"
 #include "tray/image_list.h"
 
 namespace {
@@ -51,13 +52,13 @@ void TestLogin::startupDecision()
     agent.start(agent.settingsFor(user, "korvel", autoLogin));
     QCOMPARE(agent.form->isVisible(), windowShown);
     QCOMPARE(agent.operations(), operations);
-    QVERIFY(agent.form->Tray.CoolTrayIcon1->isEnabled()); // takes the mouse again at the end
+    QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1->isEnabled()); // takes the mouse again at the end
     if (operations.isEmpty()) {
-        QCOMPARE(agent.form->Tray.ZAI1->text(), Away);
+        QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), Away);
         QCOMPARE(agent.balloon().text, QString());
         QVERIFY(!agent.form->IsLoggedIn());
     } else {
-        QCOMPARE(agent.form->UserInfo.UniqID, 1001);
+        QCOMPARE(MainFormProbe::userInfo(*agent.form).UniqID, 1001);
     }
 }
 
@@ -65,8 +66,8 @@ void TestLogin::passwordTrimmedUserAsTyped()
 {
     FakeAgent agent;
     agent.start(agent.settingsFor("yamada", "korvel", false));
-    agent.form->Controls.UsrEdit->setText(QStringLiteral("yamada "));
-    agent.form->Controls.PwdEdit->setText(QStringLiteral(" korvel  "));
+    MainFormProbe::controls(*agent.form).UsrEdit->setText(QStringLiteral("yamada "));
+    MainFormProbe::controls(*agent.form).PwdEdit->setText(QStringLiteral(" korvel  "));
     agent.form->FormHide();
     const PortalCall login = agent.portal.soapCalls().first();
     QCOMPARE(login.parameter(u"UserName"), QStringLiteral("yamada "));
@@ -130,7 +131,7 @@ void TestLogin::loginOutcomes()
         agent.portal.setFault("SetLives", "Busy");
     agent.start(agent.settingsFor("yamada", scriptedLogin == "refused" ? "wrong" : password, false));
     // Automatic checking on: the login's own settings step starts Timer1.
-    agent.form->Controls.TimerEnabler->setChecked(polling);
+    MainFormProbe::controls(*agent.form).TimerEnabler->setChecked(polling);
 
     agent.form->FormHide();
 
@@ -144,13 +145,13 @@ void TestLogin::loginOutcomes()
     QCOMPARE(agent.balloon().icon, BalloonIcon::Information);
     QCOMPARE(agent.balloon().timeout, std::chrono::seconds(10));
     QCOMPARE(agent.balloon().title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
-    QCOMPARE(agent.form->Tray.ZAI1->text(), caption);
-    const auto picture = agent.form->Tray.CoolTrayIcon1->picture();
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), caption);
+    const auto picture = MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture();
     if (trayPicture >= 0) {
-        QCOMPARE(picture.list, agent.form->Tray.MenuImage);
+        QCOMPARE(picture.list, MainFormProbe::tray(*agent.form).MenuImage);
         QCOMPARE(picture.index, trayPicture);
     } else {
-        QVERIFY(picture.list != agent.form->Tray.MenuImage);
+        QVERIFY(picture.list != MainFormProbe::tray(*agent.form).MenuImage);
     }
     QCOMPARE(agent.form->IsLoggedIn(), scriptedLogin.isEmpty());
 }
@@ -173,15 +174,15 @@ void TestLogin::loginThatCannotReachTheServer()
 {
     FakeAgent agent;
     agent.start();
-    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
-    agent.form->Controls.UsrEdit->setText(QStringLiteral("yamada"));
+    MainFormProbe::controls(*agent.form).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    MainFormProbe::controls(*agent.form).UsrEdit->setText(QStringLiteral("yamada"));
     agent.form->FormHide();
-    QCOMPARE(agent.form->UserInfo.UniqID, -1);
+    QCOMPARE(MainFormProbe::userInfo(*agent.form).UniqID, -1);
     QCOMPARE(agent.balloon().text, Unreachable); // no status balloon after it
     QVERIFY(agent.fake.dialogs.boxes.isEmpty());
 
     // Empty fields are not reported at all.
-    agent.form->Controls.UsrEdit->setText(QStringLiteral("   "));
+    MainFormProbe::controls(*agent.form).UsrEdit->setText(QStringLiteral("   "));
     agent.form->HideBalloon();
     agent.form->FormHide();
     QCOMPARE(agent.operations(), QStringList{});
@@ -221,7 +222,7 @@ void TestLogin::exitReport()
     agent.portal.clearCalls();
     agent.form->HideBalloon();
     if (!serverUp)
-        agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+        MainFormProbe::controls(*agent.form).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
 
     agent.form->END1Click();
 

@@ -7,6 +7,7 @@
 
 #include "app/mainform.h"
 #include "fakes/fake_desktop.h"
+#include "fakes/main_form_probe.h"
 
 class TestMainForm : public QObject {
     Q_OBJECT
@@ -30,9 +31,9 @@ void TestMainForm::creationPausesAndSetsTheCaption()
     QCOMPARE(form.windowTitle(), QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
     QVERIFY(form.isVisible()); // nothing stored yet: the settings window opens
     QVERIFY(form.windowFlags().testFlag(Qt::Tool));
-    QVERIFY(form.WarnUnreachable);
-    QVERIFY(!form.Idle.AutoAway);
-    QVERIFY(form.Tray.HasNotificationService);
+    QVERIFY(MainFormProbe::warnUnreachable(form));
+    QVERIFY(!MainFormProbe::idle(form).AutoAway);
+    QVERIFY(MainFormProbe::tray(form).HasNotificationService);
 }
 
 void TestMainForm::authButtonVisibility_data()
@@ -55,7 +56,7 @@ void TestMainForm::authButtonVisibility()
     fake.system.user = user.isValid() ? std::optional<QString>(user.toString()) : std::nullopt;
     fake.system.administrator = administrator;
     TMainForm form(fake.desktop());
-    QCOMPARE(form.Controls.AuthUserBtn->isVisibleTo(&form), visible);
+    QCOMPARE(MainFormProbe::controls(form).AuthUserBtn->isVisibleTo(&form), visible);
 }
 
 void TestMainForm::closingTheWindowOnlyHidesIt()
@@ -73,12 +74,12 @@ void TestMainForm::exitSavesTheSettings()
 {
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    form.Timer1->start(600000);
-    form.ActiveChkTimer->start();
+    MainFormProbe::timer1(form)->start(600000);
+    MainFormProbe::activeChkTimer(form)->start();
     form.END1Click();
     QVERIFY(form.closed());
-    QVERIFY(!form.Timer1->isActive());
-    QVERIFY(!form.ActiveChkTimer->isActive());
+    QVERIFY(!MainFormProbe::timer1(form)->isActive());
+    QVERIFY(!MainFormProbe::activeChkTimer(form)->isActive());
     QVERIFY(QFile::exists(fake.settingsPath()));
     QVERIFY(fake.dialogs.boxes.isEmpty());
 }
@@ -99,7 +100,7 @@ void TestMainForm::refusedSaveKeepsTheAgentRunning()
     QCOMPARE(fake.dialogs.boxes[0].title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
     QCOMPARE(fake.dialogs.boxes[0].text, fake.settingsPath() + QStringLiteral(" に書き込めません."));
     QCOMPARE(fake.dialogs.boxes[0].icon, MsgIcon::Error);
-    QVERIFY(!form.ExitRequested); // the exit command can be given again
+    QVERIFY(!MainFormProbe::closeRequested(form)); // the exit command can be given again
     QFile f(fake.settingsPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("[SETTING]\nURL=http://h/f\n"));
@@ -137,7 +138,7 @@ void TestMainForm::destroyedWhileAFieldHasTheFocus()
     auto form = std::make_unique<TMainForm>(fake.desktop());
     form->show();
     QApplication::setActiveWindow(form.get());
-    form->Controls.URLEdit->setText(QStringLiteral("portal.example.jp/korvel"));
+    MainFormProbe::controls(*form).URLEdit->setText(QStringLiteral("portal.example.jp/korvel"));
     auto* widget = form->findChild<QWidget*>(field);
     QVERIFY(widget);
     widget->setFocus();

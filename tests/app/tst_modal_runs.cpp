@@ -10,6 +10,7 @@
 
 #include "app/mainform.h"
 #include "fakes/fake_agent.h"
+#include "fakes/main_form_probe.h"
 #include "platform/handler_scope.h"
 #include "platform/session_ending.h"
 #include "presence/dest.h"
@@ -31,7 +32,7 @@ struct LoggedIn {
         agent(std::move(scenario))
     {
         agent.start(agent.settingsFor("yamada", "korvel", false));
-        form().Controls.TimerEnabler->setChecked(true);
+        MainFormProbe::controls(form()).TimerEnabler->setChecked(true);
         form().FormHide();
         agent.portal.clearCalls();
         agent.fake.dialogs.boxes.clear();
@@ -70,15 +71,15 @@ void TestModalRuns::failingPortalGivesOneBoxAtATime()
             QCoreApplication::processEvents();
         --open;
     };
-    a.form().Timer1->start(0);
+    MainFormProbe::timer1(a.form())->start(0);
     for (int round = 1; round <= 3; ++round) {
         QCoreApplication::processEvents();
         QCOMPARE(a.agent.fake.dialogs.boxes.size(), round);
         QCOMPARE(a.callsOf(QStringLiteral("MailList")), round);
     }
     QCOMPARE(deepest, 1);
-    QVERIFY(!a.form().PollBusy);
-    QVERIFY(a.form().Timer1->isActive());
+    QVERIFY(!MainFormProbe::pollBusy(a.form()));
+    QVERIFY(MainFormProbe::timer1(a.form())->isActive());
 }
 
 // The idle check and the power notices wait too; power notices are handled in
@@ -86,8 +87,8 @@ void TestModalRuns::failingPortalGivesOneBoxAtATime()
 void TestModalRuns::idleCheckAndPowerWaitForTheBox()
 {
     LoggedIn a;
-    a.form().Controls.IdleCheck->setChecked(true);
-    a.form().ActiveChkTimer->start(0);
+    MainFormProbe::controls(a.form()).IdleCheck->setChecked(true);
+    MainFormProbe::activeChkTimer(a.form())->start(0);
     int checksInsideBox = -1;
     a.agent.fake.dialogs.onBox = [&](const FakeDialogs::Box&) {
         const int before = a.agent.fake.activity.looks;
@@ -102,7 +103,7 @@ void TestModalRuns::idleCheckAndPowerWaitForTheBox()
     QCOMPARE(checksInsideBox, 0);
     // Closed: the suspend's away report went out after it.
     QCOMPARE(a.callsOf(QStringLiteral("NotLives")), 1);
-    a.form().ActiveChkTimer->stop();
+    MainFormProbe::activeChkTimer(a.form())->stop();
 }
 
 // A column resize whose save is refused opens its box inside the note's own
@@ -115,7 +116,7 @@ void TestModalRuns::noteDestroyedUnderItsOwnHandler()
     LoggedIn a(scenario);
     a.form().Timer1Timer();
     a.form().I1Click();
-    QPointer<TFusenForm> note = a.form().Notes.MsgForm.get();
+    QPointer<TFusenForm> note = MainFormProbe::notes(a.form()).MsgForm.get();
     QVERIFY(note && note->isVisible());
 
     QVERIFY(QFile::setPermissions(a.agent.fake.settingsPath(), QFileDevice::ReadOwner));
@@ -127,8 +128,8 @@ void TestModalRuns::noteDestroyedUnderItsOwnHandler()
     QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(a.agent.fake.dialogs.boxes.size(), 1);
     QCOMPARE(a.agent.fake.dialogs.boxes[0].text, a.agent.fake.settingsPath() + QStringLiteral(" に書き込めません."));
-    QVERIFY(!a.form().Notes.MsgForm); // gone from the agent's notes
-    QVERIFY(note);                    // still there for the rest of its event
+    QVERIFY(!MainFormProbe::notes(a.form()).MsgForm); // gone from the agent's notes
+    QVERIFY(note);                                    // still there for the rest of its event
     QVERIFY(!note->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!note); // and deleted once the event is over
@@ -139,7 +140,7 @@ void TestModalRuns::noteDestroyedUnderItsOwnHandler()
 void TestModalRuns::sessionEndWhileABoxIsOpen()
 {
     LoggedIn a;
-    a.form().Controls.TimerSpin->setValue(42);
+    MainFormProbe::controls(a.form()).TimerSpin->setValue(42);
     bool closedInsideBox = true;
     a.agent.fake.dialogs.onBox = [&](const FakeDialogs::Box&) {
         a.form().WMEndSession();
@@ -163,16 +164,16 @@ void TestModalRuns::sessionEndWhileABoxIsOpen()
 void TestModalRuns::refusedSaveAtExitLeavesTheAgentAsItWas()
 {
     LoggedIn a;
-    a.form().Controls.IdleCheck->setChecked(true);
-    QVERIFY(a.form().Timer1->isActive());
+    MainFormProbe::controls(a.form()).IdleCheck->setChecked(true);
+    QVERIFY(MainFormProbe::timer1(a.form())->isActive());
     const QByteArray before = a.agent.settingsFile();
     QVERIFY(QFile::setPermissions(a.agent.fake.settingsPath(), QFileDevice::ReadOwner));
     a.form().END1Click();
     QCOMPARE(a.agent.fake.dialogs.boxes.size(), 1);
     QCOMPARE(a.agent.fake.dialogs.boxes[0].text, a.agent.fake.settingsPath() + QStringLiteral(" に書き込めません."));
     QVERIFY(!a.form().closed());
-    QVERIFY(a.form().Timer1->isActive());
-    QVERIFY(a.form().ActiveChkTimer->isActive());
+    QVERIFY(MainFormProbe::timer1(a.form())->isActive());
+    QVERIFY(MainFormProbe::activeChkTimer(a.form())->isActive());
     QVERIFY(a.form().IsPresent());
     QCOMPARE(a.callsOf(QStringLiteral("NotLives")), 0);
     QCOMPARE(a.agent.settingsFile(), before);

@@ -10,6 +10,7 @@
 
 #include "core/korvel_error.h"
 #include "fakes/fake_agent.h"
+#include "fakes/main_form_probe.h"
 #include "settings/file_name_edit.h"
 #include "tray/image_list.h"
 
@@ -31,15 +32,15 @@ struct PollFixture {
     {
         agent.start(agent.settingsFor("yamada", "korvel", false));
         TMainForm& f = *agent.form;
-        f.Controls.TimerEnabler->setChecked(autoCheck);
-        f.Controls.SchedChk->setChecked(schedules);
-        f.Controls.SoundEnabler->setChecked(true);
+        MainFormProbe::controls(f).TimerEnabler->setChecked(autoCheck);
+        MainFormProbe::controls(f).SchedChk->setChecked(schedules);
+        MainFormProbe::controls(f).SoundEnabler->setChecked(true);
         f.FormHide();
         agent.portal.clearCalls();
         agent.fake.tray.notifier.notices.clear();
     }
     TMainForm& form() { return *agent.form; }
-    TrayIcon& icon() { return *agent.form->Tray.CoolTrayIcon1; }
+    TrayIcon& icon() { return *MainFormProbe::tray(*agent.form).CoolTrayIcon1; }
     QStringList balloons() const
     {
         QStringList texts;
@@ -74,17 +75,17 @@ void TestPolling::timerFollowsTheSettings()
     FakeAgent agent;
     agent.start();
     TMainForm& f = *agent.form;
-    QVERIFY(!f.Timer1->isActive());
-    f.Controls.TimerSpin->setValue(15);
-    f.Controls.TimerEnabler->setChecked(true);
-    QVERIFY(f.Timer1->isActive());
-    QCOMPARE(f.Timer1->interval(), 15 * 60000);
-    QVERIFY(f.Controls.TimerSpin->isEnabled() && f.Controls.Pop3Checker->isEnabled());
-    f.Controls.TimerSpin->setValue(180);
-    QCOMPARE(f.Timer1->interval(), 180 * 60000);
-    f.Controls.TimerEnabler->setChecked(false);
-    QVERIFY(!f.Timer1->isActive());
-    QVERIFY(!f.Controls.TimerSpin->isEnabled() && !f.Controls.Pop3Checker->isEnabled());
+    QVERIFY(!MainFormProbe::timer1(f)->isActive());
+    MainFormProbe::controls(f).TimerSpin->setValue(15);
+    MainFormProbe::controls(f).TimerEnabler->setChecked(true);
+    QVERIFY(MainFormProbe::timer1(f)->isActive());
+    QCOMPARE(MainFormProbe::timer1(f)->interval(), 15 * 60000);
+    QVERIFY(MainFormProbe::controls(f).TimerSpin->isEnabled() && MainFormProbe::controls(f).Pop3Checker->isEnabled());
+    MainFormProbe::controls(f).TimerSpin->setValue(180);
+    QCOMPARE(MainFormProbe::timer1(f)->interval(), 180 * 60000);
+    MainFormProbe::controls(f).TimerEnabler->setChecked(false);
+    QVERIFY(!MainFormProbe::timer1(f)->isActive());
+    QVERIFY(!MainFormProbe::controls(f).TimerSpin->isEnabled() && !MainFormProbe::controls(f).Pop3Checker->isEnabled());
 }
 
 void TestPolling::skippedWithoutLoginOrPresence_data()
@@ -101,15 +102,15 @@ void TestPolling::skippedWithoutLoginOrPresence()
     QFETCH(bool, present);
     PollFixture p;
     if (!loggedIn)
-        p.form().UserInfo.UniqID = -1;
+        MainFormProbe::userInfo(p.form()).UniqID = -1;
     p.form().SetPresenceMenu(present);
     const TrayIcon::Picture before = p.icon().picture();
     p.form().Timer1Timer();
     QVERIFY(p.agent.portal.calls().isEmpty()); // not even the probe's request
     QCOMPARE(p.icon().picture().list, before.list);
     QCOMPARE(p.icon().picture().index, before.index);
-    QVERIFY(p.form().Timer1->isActive());
-    QVERIFY(!p.form().PollBusy);
+    QVERIFY(MainFormProbe::timer1(p.form())->isActive());
+    QVERIFY(!MainFormProbe::pollBusy(p.form()));
 }
 
 void TestPolling::whatAPollAsks_data()
@@ -136,10 +137,10 @@ void TestPolling::whatAPollAsks()
     QFETCH(QStringList, operations);
     QFETCH(QString, beforeMinute);
     PollFixture p(autoCheck, true);
-    QCOMPARE(p.form().Timer1->isActive(), autoCheck);
-    p.form().Controls.Pop3Checker->setChecked(pop3);
-    p.form().Controls.HourEdit->setText(hours);
-    p.form().Controls.MinuteEdit->setText(minutes);
+    QCOMPARE(MainFormProbe::timer1(p.form())->isActive(), autoCheck);
+    MainFormProbe::controls(p.form()).Pop3Checker->setChecked(pop3);
+    MainFormProbe::controls(p.form()).HourEdit->setText(hours);
+    MainFormProbe::controls(p.form()).MinuteEdit->setText(minutes);
     p.form().Timer1Timer();
     QCOMPARE(p.agent.operations(), operations);
     const QList<PortalCall> calls = p.agent.portal.soapCalls();
@@ -161,11 +162,11 @@ void TestPolling::newsThenTheSameAgain()
     QCOMPARE(p.balloons(), QStringList{News});
     QCOMPARE(p.agent.balloon().icon, BalloonIcon::Information);
     QCOMPARE(p.agent.balloon().timeout, std::chrono::seconds(10));
-    QCOMPARE(p.icon().iconList(), p.form().Tray.AlarmImage);
+    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).AlarmImage);
     QVERIFY(p.icon().cycleIcons());
-    QVERIFY(p.form().Sound.SoundTimer.isActive()); // the alarm rings
-    QCOMPARE(p.form().Lists.KeptMailList.size(), 2);
-    QVERIFY(!p.form().PollBusy);
+    QVERIFY(MainFormProbe::sound(p.form()).SoundTimer.isActive()); // the alarm rings
+    QCOMPARE(MainFormProbe::lists(p.form()).KeptMailList.size(), 2);
+    QVERIFY(!MainFormProbe::pollBusy(p.form()));
 
     // The same two mails: nothing new. The alarm stops, the presence picture
     // is back and the server is probed again.
@@ -173,33 +174,33 @@ void TestPolling::newsThenTheSameAgain()
     p.form().Timer1Timer();
     QCOMPARE(p.balloons(), QStringList{News});
     QVERIFY(!p.icon().cycleIcons());
-    QCOMPARE(p.icon().iconList(), p.form().Tray.NormalImage);
-    QCOMPARE(p.icon().picture().list, p.form().Tray.MenuImage);
+    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).NormalImage);
+    QCOMPARE(p.icon().picture().list, MainFormProbe::tray(p.form()).MenuImage);
     QCOMPARE(p.icon().picture().index, 1);
-    QVERIFY(!p.form().Sound.SoundTimer.isActive());
+    QVERIFY(!MainFormProbe::sound(p.form()).SoundTimer.isActive());
 }
 
 void TestPolling::unreachableWarnsOnceARun()
 {
     PollFixture p;
-    const QString url = p.form().Controls.portalUrl();
-    p.form().Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    const QString url = MainFormProbe::controls(p.form()).portalUrl();
+    MainFormProbe::controls(p.form()).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     for (int i = 0; i < 3; ++i) {
         p.form().Timer1Timer();
-        QCOMPARE(p.icon().picture().list, p.form().Tray.MenuImage);
+        QCOMPARE(p.icon().picture().list, MainFormProbe::tray(p.form()).MenuImage);
         QCOMPARE(p.icon().picture().index, 11);
-        QVERIFY(!p.form().PollBusy);
-        QVERIFY(p.form().Timer1->isActive());
+        QVERIFY(!MainFormProbe::pollBusy(p.form()));
+        QVERIFY(MainFormProbe::timer1(p.form())->isActive());
     }
     QCOMPARE(p.balloons(), QStringList{Unreachable});
     QVERIFY(p.agent.portal.calls().isEmpty());
 
     // Back again: a normal poll; the next outage warns again.
-    p.form().Controls.URLEdit->setText(url);
+    MainFormProbe::controls(p.form()).URLEdit->setText(url);
     p.form().Timer1Timer();
     QCOMPARE(p.agent.operations().size(), 4);
     QCOMPARE(p.icon().picture().index, 1);
-    p.form().Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    MainFormProbe::controls(p.form()).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     p.form().Timer1Timer();
     QCOMPARE(p.balloons(), (QStringList{Unreachable, Unreachable}));
 }
@@ -219,11 +220,11 @@ void TestPolling::failureAfterNewsStillAnnounces()
     QCOMPARE(p.agent.operations(), (QStringList{"MailList", "MsgBoard"}));
     // The mail merged before the failure is announced, once.
     QCOMPARE(p.balloons(), QStringList{News});
-    QCOMPARE(p.icon().iconList(), p.form().Tray.AlarmImage);
-    QVERIFY(p.form().Sound.SoundTimer.isActive());
-    QVERIFY(!p.form().PollBusy);
-    QVERIFY(p.form().Timer1->isActive());
-    QCOMPARE(p.form().Lists.KeptMailList.size(), 1);
+    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).AlarmImage);
+    QVERIFY(MainFormProbe::sound(p.form()).SoundTimer.isActive());
+    QVERIFY(!MainFormProbe::pollBusy(p.form()));
+    QVERIFY(MainFormProbe::timer1(p.form())->isActive());
+    QCOMPARE(MainFormProbe::lists(p.form()).KeptMailList.size(), 1);
 
     // A failure with nothing new announces nothing and stops the animation.
     p.agent.fake.tray.notifier.notices.clear();
@@ -235,11 +236,11 @@ void TestPolling::failureAfterNewsStillAnnounces()
 void TestPolling::leadTimeThatIsNoNumber()
 {
     PollFixture p(false, true);
-    p.form().Controls.HourEdit->setInputMask(QString());
-    p.form().Controls.HourEdit->setText(QStringLiteral("x"));
+    MainFormProbe::controls(p.form()).HourEdit->setInputMask(QString());
+    MainFormProbe::controls(p.form()).HourEdit->setText(QStringLiteral("x"));
     QVERIFY_THROWS_EXCEPTION(KorvelError, p.form().Timer1Timer());
     QVERIFY(p.agent.operations().isEmpty());
-    QVERIFY(!p.form().PollBusy);
+    QVERIFY(!MainFormProbe::pollBusy(p.form()));
 }
 
 void TestPolling::fileAlarmHoldsThePollUntilAClick()
@@ -249,27 +250,27 @@ void TestPolling::fileAlarmHoldsThePollUntilAClick()
     PollFixture p(true, false, scenario);
     const QString wav = QStringLiteral("/sounds/bell.wav");
     p.agent.fake.soundPlayer.playable = {wav};
-    p.form().Controls.FileSound->setChecked(true);
-    p.form().Controls.SoundFileName->setFileName(wav);
-    p.form().Controls.SoundTimerSpin->setValue(60);
+    MainFormProbe::controls(p.form()).FileSound->setChecked(true);
+    MainFormProbe::controls(p.form()).SoundFileName->setFileName(wav);
+    MainFormProbe::controls(p.form()).SoundTimerSpin->setValue(60);
     bool busyDuringAlarm = false;
     p.agent.fake.alarmWait.onWait = [&](int) {
-        busyDuringAlarm = p.form().PollBusy;
-        p.icon().click();                   // the user's click at the tray while the alarm sounds
-        QVERIFY(!p.form().Notes.ApproForm); // not inside the poll
+        busyDuringAlarm = MainFormProbe::pollBusy(p.form());
+        p.icon().click();                                   // the user's click at the tray while the alarm sounds
+        QVERIFY(!MainFormProbe::notes(p.form()).ApproForm); // not inside the poll
     };
     p.form().Timer1Timer();
     QVERIFY(busyDuringAlarm);
     QCOMPARE(p.agent.fake.alarmWait.waits, QList<int>{60000});
     QVERIFY(p.agent.fake.alarmWait.woken); // the stop ended the wait at once
     QVERIFY(!p.agent.fake.soundPlayer.playing);
-    QVERIFY(!p.form().PollBusy);
+    QVERIFY(!MainFormProbe::pollBusy(p.form()));
     // As soon as the poll was over the click showed the news, as after a
     // pattern alarm.
-    QVERIFY(p.form().Notes.ApproForm);
-    QVERIFY(p.form().Notes.ApproForm->isVisible());
+    QVERIFY(MainFormProbe::notes(p.form()).ApproForm);
+    QVERIFY(MainFormProbe::notes(p.form()).ApproForm->isVisible());
     QVERIFY(!p.icon().cycleIcons());
-    QCOMPARE(p.icon().iconList(), p.form().Tray.NormalImage);
+    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).NormalImage);
 }
 
 void TestPolling::loginPollLeavesTheTimerArmed()
@@ -282,28 +283,28 @@ void TestPolling::loginPollLeavesTheTimerArmed()
     QVERIFY(f.IsLoggedIn());
     QCOMPARE(agent.operations(), (QStringList{"Login", "SetLives", "MailList", "MsgBoard", "ApprovalRequest"}));
     QCOMPARE(agent.balloon().text, QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"));
-    QVERIFY(f.Timer1->isActive());
+    QVERIFY(MainFormProbe::timer1(f)->isActive());
     // Re-armed as the poll ended: a whole interval to go.
-    QCOMPARE(f.PollRearms, 1);
+    QCOMPARE(MainFormProbe::pollRearms(f), 1);
 }
 
 void TestPolling::everyEndOfAPollRestartsTheCountdown()
 {
     PollFixture p(true, true);
-    QVERIFY(p.form().Timer1->isActive());
-    const int before = p.form().PollRearms;
+    QVERIFY(MainFormProbe::timer1(p.form())->isActive());
+    const int before = MainFormProbe::pollRearms(p.form());
     p.form().Timer1Timer();
-    QCOMPARE(p.form().PollRearms, before + 1);
+    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 1);
     // A failed poll too.
     p.agent.portal.setFault("MailList", "Database down");
     QVERIFY_THROWS_EXCEPTION(KorvelError, p.form().Timer1Timer());
-    QCOMPARE(p.form().PollRearms, before + 2);
+    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 2);
     // A stopped timer stays stopped.
     p.agent.portal.clearAnswers();
-    p.form().Timer1->stop();
+    MainFormProbe::timer1(p.form())->stop();
     p.form().Timer1Timer();
-    QVERIFY(!p.form().Timer1->isActive());
-    QCOMPARE(p.form().PollRearms, before + 2);
+    QVERIFY(!MainFormProbe::timer1(p.form())->isActive());
+    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 2);
 }
 
 // Each kind whose answer is empty loses its note.
@@ -319,12 +320,13 @@ void TestPolling::emptyAnswersCloseTheirNotes()
     PollFixture p(true, true, scenario);
     p.form().Timer1Timer();
     p.form().I1Click();
-    QVERIFY(p.form().Notes.MailForm && p.form().Notes.SchedForm && p.form().Notes.MsgForm && p.form().Notes.ApproForm);
+    QVERIFY(MainFormProbe::notes(p.form()).MailForm && MainFormProbe::notes(p.form()).SchedForm
+            && MainFormProbe::notes(p.form()).MsgForm && MainFormProbe::notes(p.form()).ApproForm);
     p.form().Timer1Timer();
-    QVERIFY(!p.form().Notes.MailForm);
-    QVERIFY(!p.form().Notes.SchedForm);
-    QVERIFY(!p.form().Notes.MsgForm);
-    QVERIFY(!p.form().Notes.ApproForm);
+    QVERIFY(!MainFormProbe::notes(p.form()).MailForm);
+    QVERIFY(!MainFormProbe::notes(p.form()).SchedForm);
+    QVERIFY(!MainFormProbe::notes(p.form()).MsgForm);
+    QVERIFY(!MainFormProbe::notes(p.form()).ApproForm);
 }
 
 QTEST_MAIN(TestPolling)

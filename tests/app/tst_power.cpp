@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 
+#include "fakes/main_form_probe.h"
 #include "presence_agent.h"
 
 class TestPower : public QObject {
@@ -28,13 +29,13 @@ void TestPower::suspendThenResumeWhilePresent()
     QCOMPARE(away.parameter(u"Comment"), QStringLiteral(" "));
     QCOMPARE(away.parameter(u"ComeBack"), QStringLiteral(" "));
     QCOMPARE(MenuPictureOnTray(agent), 5);
-    QCOMPARE(agent.form->Tray.ZAI1->text(), PresentCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
     QVERIFY(agent.fake.tray.notifier.notices.isEmpty()); // no balloon on the way down
 
     agent.portal.clearCalls();
     // Automatic checking on, so that the return's poll shows in what the
     // portal is asked.
-    agent.form->Controls.TimerEnabler->setChecked(true);
+    MainFormProbe::controls(*agent.form).TimerEnabler->setChecked(true);
     agent.fake.power.send(PowerNotice::Resume);
     QCOMPARE(agent.fake.pause.pauses, QList<int>{5000});
     QCOMPARE(agent.operations(), (QStringList{"SetLives", "MailList", "MsgBoard", "ApprovalRequest"}));
@@ -64,7 +65,7 @@ void TestPower::awayNoticesWithoutALoginSendNothing()
     QFETCH(PowerNotice, notice);
     FakeAgent agent;
     StartLoggedIn(agent);
-    agent.form->UserInfo.UniqID = -3; // logged out
+    MainFormProbe::userInfo(*agent.form).UniqID = -3; // logged out
     QCOMPARE(agent.form->WMPowerBroadcast(notice), 1);
     QCOMPARE(agent.operations(), QStringList{});
     QVERIFY(agent.fake.pause.pauses.isEmpty());
@@ -86,7 +87,7 @@ void TestPower::resumeWithTheServerStillDown()
 {
     FakeAgent agent;
     StartLoggedIn(agent);
-    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    MainFormProbe::controls(*agent.form).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     QCOMPARE(agent.form->WMPowerBroadcast(PowerNotice::Resume), 1);
     QCOMPARE(BalloonTexts(agent), QStringList{Unreachable});
     QCOMPARE(MenuPictureOnTray(agent), 11);

@@ -3,6 +3,7 @@
 // refusal and failure.
 #include <QtTest>
 
+#include "fakes/main_form_probe.h"
 #include "presence_agent.h"
 #include "tray/image_list.h"
 
@@ -26,7 +27,7 @@ namespace {
 void Answer(FakeAgent& agent, const QString& button, const QString& comment = {}, const QString& comeBack = {},
             int* opened = nullptr)
 {
-    agent.form->ShowDestForm = [=](TDestForm& dest) {
+    MainFormProbe::showDestForm(*agent.form) = [=](TDestForm& dest) {
         if (opened)
             ++*opened;
         dest.CommentList->setEditText(comment);
@@ -43,11 +44,11 @@ void TestPresence::withoutLoginItLogsIn()
     agent.start(agent.settingsFor("yamada", "korvel", false));
     int opened = 0;
     Answer(agent, "GoButton", {}, {}, &opened);
-    agent.form->Tray.ZAI1->trigger();
+    MainFormProbe::tray(*agent.form).ZAI1->trigger();
     QCOMPARE(agent.operations(), (QStringList{"Login", "SetLives"}));
     QCOMPARE(opened, 0);
     QVERIFY(!agent.fake.pause.pauses.contains(10000));
-    QCOMPARE(agent.form->Tray.ZAI1->text(), PresentCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
 }
 
 void TestPresence::goSendsTheTextsAsTheyStand_data()
@@ -72,7 +73,7 @@ void TestPresence::goSendsTheTextsAsTheyStand()
     const PortalCall call = agent.portal.soapCalls().first();
     QCOMPARE(call.parameter(u"Comment"), comment);
     QCOMPARE(call.parameter(u"ComeBack"), comeBack);
-    QCOMPARE(agent.form->Tray.ZAI1->text(), AwayCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), AwayCaption);
     QCOMPARE(MenuPictureOnTray(agent), 5);
     QCOMPARE(BalloonTexts(agent), (QStringList{"不在になりました。いってらっしゃい。", "手動ﾁｪｯｸﾓｰﾄﾞ\n不在中"}));
     QCOMPARE(agent.fake.pause.pauses, QList<int>{10000});
@@ -88,10 +89,10 @@ void TestPresence::logoutThenTheNextSelectionLogsIn()
     QCOMPARE(call.operation, QStringLiteral("NotLives"));
     QCOMPARE(call.parameter(u"Comment"), QStringLiteral(" "));
     QCOMPARE(call.parameter(u"ComeBack"), QStringLiteral(" "));
-    QCOMPARE(agent.form->UserInfo.UniqID, -3);
-    QCOMPARE(agent.form->Tray.ZAI1->text(), AwayCaption);
-    const auto picture = agent.form->Tray.CoolTrayIcon1->picture();
-    QCOMPARE(picture.list, agent.form->Tray.NormalImage);
+    QCOMPARE(MainFormProbe::userInfo(*agent.form).UniqID, -3);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), AwayCaption);
+    const auto picture = MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture();
+    QCOMPARE(picture.list, MainFormProbe::tray(*agent.form).NormalImage);
     QCOMPARE(picture.index, 0);
     QCOMPARE(BalloonTexts(agent).last(), QStringLiteral("未ログイン"));
 
@@ -153,8 +154,8 @@ void TestPresence::refusedOrFailed()
     const auto shown = agent.fake.dialogs.boxes.first();
     QCOMPARE(shown.title + "|" + shown.text, box);
     QCOMPARE(shown.icon, MsgIcon::Error);
-    QCOMPARE(agent.form->Tray.ZAI1->text(), caption);
-    QCOMPARE(agent.form->UserInfo.UniqID, 1001);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), caption);
+    QCOMPARE(MainFormProbe::userInfo(*agent.form).UniqID, 1001);
     QCOMPARE(agent.fake.pause.pauses, QList<int>{10000}); // then the status balloon
     QVERIFY(BalloonTexts(agent).last().startsWith("手動ﾁｪｯｸﾓｰﾄﾞ\n"));
 }
@@ -180,7 +181,7 @@ void TestPresence::cancelSendsNothing()
     QCOMPARE(agent.operations(), QStringList{});
     QCOMPARE(agent.fake.pause.pauses, QList<int>{10000});
     QCOMPARE(BalloonTexts(agent), QStringList{"手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
-    QCOMPARE(agent.form->Tray.ZAI1->text(), PresentCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
 }
 
 void TestPresence::returnRestartsTheIdleCount()
@@ -188,11 +189,11 @@ void TestPresence::returnRestartsTheIdleCount()
     FakeAgent agent;
     StartLoggedIn(agent);
     agent.form->SetPresenceMenu(false);
-    agent.form->Idle.IdleTime = 0.5;
+    MainFormProbe::idle(*agent.form).IdleTime = 0.5;
     agent.form->ZAI1Click();
     QCOMPARE(agent.operations(), QStringList{"SetLives"});
-    QCOMPARE(agent.form->Idle.IdleTime, 0.0);
-    QCOMPARE(agent.form->Tray.ZAI1->text(), PresentCaption);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
     QCOMPARE(BalloonTexts(agent), (QStringList{"おかえりなさい。在席になりました。", "手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"}));
     QCOMPARE(agent.fake.tray.notifier.notices.first().icon, BalloonIcon::Information);
     QCOMPARE(agent.fake.tray.notifier.notices.first().timeoutMs, 10000);
@@ -202,7 +203,7 @@ void TestPresence::unreachableStopsAtOnce()
 {
     FakeAgent agent;
     StartLoggedIn(agent);
-    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    MainFormProbe::controls(*agent.form).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     int opened = 0;
     Answer(agent, "GoButton", {}, {}, &opened);
     agent.form->ZAI1Click();

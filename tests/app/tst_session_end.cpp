@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "fakes/fake_agent.h"
+#include "fakes/main_form_probe.h"
 #include "platform/session_end.h"
 
 namespace {
@@ -118,7 +119,7 @@ void TestSessionEnd::sessionEndSavesBeforeTheAwayReport()
     FakeAgent agent;
     agent.start(agent.settingsFor("yamada", "korvel", true));
     QVERIFY(agent.form->IsLoggedIn() && agent.form->IsPresent());
-    agent.form->Controls.TimerSpin->setValue(45); // only the save writes this
+    MainFormProbe::controls(*agent.form).TimerSpin->setValue(45); // only the save writes this
 
     // What the settings file held when the portal received the away report.
     QByteArray fileAtReport;

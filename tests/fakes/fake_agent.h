@@ -8,6 +8,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_portal.h"
 #include "fakes/fake_tray.h"
+#include "fakes/main_form_probe.h"
 #include "tray/tray_icon.h"
 
 struct FakeAgent {
@@ -18,7 +19,7 @@ struct FakeAgent {
     // Writes the settings file (when not empty), then creates the main window.
     void start(const QByteArray& settingsFile = {});
 
-    TrayIcon::Balloon balloon() const { return form->Tray.CoolTrayIcon1->lastBalloon(); }
+    TrayIcon::Balloon balloon() const { return MainFormProbe::tray(*form).CoolTrayIcon1->lastBalloon(); }
     QStringList operations() const; // SOAP operations the portal received, in order
     QByteArray settingsFile() const;
 

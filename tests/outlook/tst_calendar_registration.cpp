@@ -11,6 +11,7 @@
 
 #include "app/app_texts.h"
 #include "fakes/fake_agent.h"
+#include "fakes/main_form_probe.h"
 #include "outlook/calendar_bounds.h"
 #include "outlook/calendar_candidates.h"
 #include "outlook/calendar_source.h"
@@ -277,9 +278,9 @@ void TestCalendarRegistration::registersAllCandidatesAndReportsTheResult()
     QCOMPARE(agent->balloon().text, balloon);
     QCOMPARE(agent->balloon().icon, icon);
     // Clean-up: the animation stopped and the presence picture is back.
-    TrayIcon* icon1 = agent->form->Tray.CoolTrayIcon1;
+    TrayIcon* icon1 = MainFormProbe::tray(*agent->form).CoolTrayIcon1;
     QVERIFY(!icon1->cycleIcons());
-    QCOMPARE(icon1->picture().list, agent->form->Tray.MenuImage);
+    QCOMPARE(icon1->picture().list, MainFormProbe::tray(*agent->form).MenuImage);
     QCOMPARE(icon1->picture().index, 1);
 }
 
@@ -287,7 +288,7 @@ void TestCalendarRegistration::answeringNoTouchesNothing()
 {
     // A calendar that cannot be used would say so if it were touched.
     auto agent = agentWithCalendar(QStringLiteral("/nonexistent/calendar.ics"));
-    const TrayIcon::Picture before = agent->form->Tray.CoolTrayIcon1->picture();
+    const TrayIcon::Picture before = MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture();
     const TrayIcon::Balloon balloonBefore = agent->balloon();
     agent->fake.dialogs.answers = {MsgAnswer::No};
 
@@ -296,9 +297,9 @@ void TestCalendarRegistration::answeringNoTouchesNothing()
     QCOMPARE(agent->fake.dialogs.boxes.size(), 1);
     QCOMPARE(agent->balloon().text, balloonBefore.text);
     QVERIFY(registrations(*agent).isEmpty());
-    QVERIFY(!agent->form->Tray.CoolTrayIcon1->cycleIcons());
-    QCOMPARE(agent->form->Tray.CoolTrayIcon1->picture().list, before.list);
-    QCOMPARE(agent->form->Tray.CoolTrayIcon1->picture().index, before.index);
+    QVERIFY(!MainFormProbe::tray(*agent->form).CoolTrayIcon1->cycleIcons());
+    QCOMPARE(MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture().list, before.list);
+    QCOMPARE(MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture().index, before.index);
 }
 
 void TestCalendarRegistration::refusedCalendarIsReportedAndNothingIsSent_data()
@@ -328,7 +329,7 @@ void TestCalendarRegistration::refusedCalendarIsReportedAndNothingIsSent()
     QCOMPARE(agent->balloon().text, balloon);
     QCOMPARE(agent->balloon().icon, BalloonIcon::Error);
     QVERIFY(registrations(*agent).isEmpty());
-    QVERIFY(!agent->form->Tray.CoolTrayIcon1->cycleIcons());
+    QVERIFY(!MainFormProbe::tray(*agent->form).CoolTrayIcon1->cycleIcons());
 }
 
 void TestCalendarRegistration::nothingToRegister()
@@ -350,13 +351,13 @@ void TestCalendarRegistration::nothingToRegister()
 void TestCalendarRegistration::busyPollOrNoLoginStops()
 {
     auto agent = agentWithCalendar(Fixtures + QStringLiteral("/calendar.ics"));
-    agent->form->PollBusy = true;
+    MainFormProbe::pollBusy(*agent->form) = true;
     agent->form->OutLook1Click();
     QVERIFY(agent->fake.dialogs.boxes.isEmpty());
     QVERIFY(agent->portal.calls().isEmpty());
 
-    agent->form->PollBusy = false;
-    agent->form->UserInfo.UniqID = -1;
+    MainFormProbe::pollBusy(*agent->form) = false;
+    MainFormProbe::userInfo(*agent->form).UniqID = -1;
     agent->form->OutLook1Click();
     QVERIFY(agent->fake.dialogs.boxes.isEmpty());
     QCOMPARE(agent->balloon().text, LoginTexts::WarnNotLoggedIn);
@@ -376,18 +377,18 @@ void TestCalendarRegistration::resultOutOfRangeIsAnErrorAfterTheCleanUp()
     bool cyclingDuringBox = true;
     int pictureDuringBox = -1;
     agent->fake.dialogs.onBox = [&](const FakeDialogs::Box&) {
-        cyclingDuringBox = agent->form->Tray.CoolTrayIcon1->cycleIcons();
-        pictureDuringBox = agent->form->Tray.CoolTrayIcon1->picture().index;
+        cyclingDuringBox = MainFormProbe::tray(*agent->form).CoolTrayIcon1->cycleIcons();
+        pictureDuringBox = MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture().index;
     };
     // As the menu runs it: an error nobody caught ends in the default box.
-    agent->form->Tray.OutLook1->trigger();
+    MainFormProbe::tray(*agent->form).OutLook1->trigger();
     QVERIFY(!cyclingDuringBox);
     QCOMPARE(pictureDuringBox, 1);
     QCOMPARE(registrations(*agent).size(), 1);
     QCOMPARE(agent->fake.dialogs.boxes.size(), 2);
     QVERIFY(agent->fake.dialogs.boxes.back().text.contains(QStringLiteral("1099511627776")));
-    QVERIFY(!agent->form->Tray.CoolTrayIcon1->cycleIcons());
-    QCOMPARE(agent->form->Tray.CoolTrayIcon1->picture().index, 1);
+    QVERIFY(!MainFormProbe::tray(*agent->form).CoolTrayIcon1->cycleIcons());
+    QCOMPARE(MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture().index, 1);
 }
 
 int main(int argc, char* argv[])

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include "../app/presence_agent.h"
+#include "fakes/main_form_probe.h"
 #include "fakes/private_bus.h"
 #include "platform/power_events.h"
 
@@ -226,7 +227,7 @@ void TestLogindPower::withoutABusNothingHappens()
     QCOMPARE(manager->requests(), requestsBefore);
     QVERIFY(agent.operations().isEmpty());
     // The agent runs on: a poll still reaches the portal.
-    agent.form->Controls.TimerEnabler->setChecked(true);
+    MainFormProbe::controls(*agent.form).TimerEnabler->setChecked(true);
     agent.form->Timer1Timer();
     QVERIFY(agent.operations().contains(QStringLiteral("MailList")));
 }

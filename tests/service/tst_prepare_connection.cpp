@@ -11,6 +11,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_portal.h"
 #include "fakes/fake_tray.h"
+#include "fakes/main_form_probe.h"
 #include "platform/version_data.h"
 #include "service/portal_url.h"
 #include "service/service_client.h"
@@ -175,14 +176,14 @@ void TestPrepareConnection::urlCheck()
     TMainForm& form = *agent.form;
     form.hide();
     fake.dialogs.boxes.clear();
-    form.Controls.URLEdit->setText(fill(url));
-    const TrayIcon::Picture pictureBefore = form.Tray.CoolTrayIcon1->picture();
+    MainFormProbe::controls(form).URLEdit->setText(fill(url));
+    const TrayIcon::Picture pictureBefore = MainFormProbe::tray(form).CoolTrayIcon1->picture();
     int balloonsWhileBoxOpen = -1;
     fake.dialogs.onBox = [&](const FakeDialogs::Box&) { balloonsWhileBoxOpen = agent.tray.notifier.notices.size(); };
 
     QCOMPARE(form.PrepareConnection(true), result);
-    QCOMPARE(form.Controls.URLEdit->text(), fill(fieldAfter));
-    QCOMPARE(form.HTTPRIO1->endpoint().ServiceUrl, fill(serviceUrl));
+    QCOMPARE(MainFormProbe::controls(form).URLEdit->text(), fill(fieldAfter));
+    QCOMPARE(MainFormProbe::serviceClient(form)->endpoint().ServiceUrl, fill(serviceUrl));
     if (box.isEmpty()) {
         QVERIFY(fake.dialogs.boxes.isEmpty());
         QVERIFY(!form.isVisible());
@@ -194,23 +195,23 @@ void TestPrepareConnection::urlCheck()
         QCOMPARE(fake.dialogs.boxes[0].buttons, MsgButtons::Ok);
         // The settings window comes up with the URL field ready for a correction.
         QVERIFY(form.isVisible());
-        QCOMPARE(form.focusWidget(), form.Controls.URLEdit);
+        QCOMPARE(form.focusWidget(), MainFormProbe::controls(form).URLEdit);
     }
     // The probe only connects: the portal never sees a request.
     QVERIFY(portal.calls().isEmpty());
 
     if (result) {
-        QCOMPARE(form.Tray.CoolTrayIcon1->picture().list, pictureBefore.list);
-        QCOMPARE(form.Tray.CoolTrayIcon1->picture().index, pictureBefore.index);
+        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().list, pictureBefore.list);
+        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().index, pictureBefore.index);
         QVERIFY(agent.tray.notifier.notices.isEmpty());
     } else {
         // The cannot-connect picture, and the warning balloon after any box.
-        QCOMPARE(form.Tray.CoolTrayIcon1->picture().list, form.Tray.MenuImage);
-        QCOMPARE(form.Tray.CoolTrayIcon1->picture().index, 11);
+        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().list, MainFormProbe::tray(form).MenuImage);
+        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().index, 11);
         if (!box.isEmpty())
             QCOMPARE(balloonsWhileBoxOpen, 0);
         QCOMPARE(agent.tray.notifier.notices.size(), 1);
-        const TrayIcon::Balloon balloon = form.Tray.CoolTrayIcon1->lastBalloon();
+        const TrayIcon::Balloon balloon = MainFormProbe::tray(form).CoolTrayIcon1->lastBalloon();
         QCOMPARE(balloon.title, form.windowTitle());
         QCOMPARE(balloon.text, QStringLiteral("サーバに接続できません"));
         QCOMPARE(balloon.icon, BalloonIcon::Warning);
@@ -222,12 +223,12 @@ void TestPrepareConnection::quietWhenAskedTo()
 {
     Agent agent;
     TMainForm& form = *agent.form;
-    form.Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:%1/korvel").arg(DeadPort()));
+    MainFormProbe::controls(form).URLEdit->setText(QStringLiteral("http://127.0.0.1:%1/korvel").arg(DeadPort()));
     QVERIFY(!form.PrepareConnection(false));
-    QCOMPARE(form.Tray.CoolTrayIcon1->picture().index, 11);
+    QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().index, 11);
     QVERIFY(agent.tray.notifier.notices.isEmpty());
 
-    form.Controls.URLEdit->setText(QStringLiteral("http://"));
+    MainFormProbe::controls(form).URLEdit->setText(QStringLiteral("http://"));
     QVERIFY(!form.PrepareConnection(false));
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1); // the URL box is shown all the same
     QVERIFY(agent.tray.notifier.notices.isEmpty());
@@ -241,25 +242,25 @@ void TestPrepareConnection::credentialsAreReadBeforeEveryRequest()
     FakePortal portal(s);
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    form.Controls.URLEdit->setText(portal.portalUrl());
+    MainFormProbe::controls(form).URLEdit->setText(portal.portalUrl());
 
     // Nothing registered yet: the default user with an empty password. The
     // check leaves nothing in clear; the request decrypts them for itself.
     const QString unauthorized = QStringLiteral("Unauthorized (401) - '%1'").arg(portal.serviceUrl());
     QVERIFY(form.PrepareConnection(true));
-    QCOMPARE(form.HTTPRIO1->HTTPWebNode().userName, QString());
+    QCOMPARE(MainFormProbe::serviceClient(form)->HTTPWebNode().userName, QString());
     QCOMPARE(ErrorOf([&] { form.OpenServiceProxy()->SetLives(1001); }), unauthorized);
     QCOMPARE(portal.calls().last().http.header("Authorization"), "Basic " + QByteArray("Administrator:").toBase64());
 
-    form.WinAuth.WinAuthUsr = form.EncryptSetting(QStringLiteral("webuser"));
-    form.WinAuth.WinAuthPwd = form.EncryptSetting(QStringLiteral("wrong"));
+    MainFormProbe::winAuth(form).WinAuthUsr = form.EncryptSetting(QStringLiteral("webuser"));
+    MainFormProbe::winAuth(form).WinAuthPwd = form.EncryptSetting(QStringLiteral("wrong"));
     QVERIFY(form.PrepareConnection(false));
     QCOMPARE(ErrorOf([&] { form.OpenServiceProxy()->SetLives(1001); }), unauthorized);
     QCOMPARE(portal.calls().last().http.header("Authorization"), "Basic " + QByteArray("webuser:wrong").toBase64());
     auto proxy = form.OpenServiceProxy();
 
     // Corrected in the dialog after the preparation: the next request uses it.
-    form.WinAuth.WinAuthPwd = form.EncryptSetting(QStringLiteral("secret"));
+    MainFormProbe::winAuth(form).WinAuthPwd = form.EncryptSetting(QStringLiteral("secret"));
     QCOMPARE(proxy->SetLives(1001), 0);
     QCOMPARE(portal.calls().last().http.header("Authorization"), "Basic " + QByteArray("webuser:secret").toBase64());
 }
@@ -272,7 +273,7 @@ void TestPrepareConnection::recordsThatDoNotFitShowTheFirstBoxOfAnAnswer()
                                        "<Extra>x</Extra></LoginResult>"));
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    form.Controls.URLEdit->setText(portal.portalUrl());
+    MainFormProbe::controls(form).URLEdit->setText(portal.portalUrl());
     QVERIFY(form.PrepareConnection(true));
     fake.dialogs.boxes.clear();
     QStringList seenWhileOpen;

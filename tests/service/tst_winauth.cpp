@@ -11,6 +11,7 @@
 #include "app/mainform.h"
 #include "core/profile_file.h"
 #include "fakes/fake_desktop.h"
+#include "fakes/main_form_probe.h"
 #include "service/winauth.h"
 
 class TestWinAuth : public QObject {
@@ -44,8 +45,8 @@ void TestWinAuth::showsTheStoredCredentials()
     QCOMPARE(dlg.UsrEdit->text(), QStringLiteral("Administrator"));
     QCOMPARE(dlg.PwdEdit->text(), QString());
 
-    form.WinAuth.WinAuthUsr = form.EncryptSetting(QStringLiteral("web"));
-    form.WinAuth.WinAuthPwd = form.EncryptSetting(QStringLiteral("pw"));
+    MainFormProbe::winAuth(form).WinAuthUsr = form.EncryptSetting(QStringLiteral("web"));
+    MainFormProbe::winAuth(form).WinAuthPwd = form.EncryptSetting(QStringLiteral("pw"));
     TWinAuthFrm again(&form, form.winAuthStore());
     QCOMPARE(again.UsrEdit->text(), QStringLiteral("web"));
     QCOMPARE(again.PwdEdit->text(), QStringLiteral("pw"));
@@ -81,14 +82,14 @@ void TestWinAuth::registerStoresEncryptedAtOnce()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!dlg.isVisible());
     // Taken as typed, held encrypted, and in the file without waiting for a save.
-    QCOMPARE(form.DecryptSetting(form.WinAuth.WinAuthUsr), user);
-    QCOMPARE(form.DecryptSetting(form.WinAuth.WinAuthPwd), password);
-    QVERIFY(form.WinAuth.WinAuthPwd != password);
+    QCOMPARE(form.DecryptSetting(MainFormProbe::winAuth(form).WinAuthUsr), user);
+    QCOMPARE(form.DecryptSetting(MainFormProbe::winAuth(form).WinAuthPwd), password);
+    QVERIFY(MainFormProbe::winAuth(form).WinAuthPwd != password);
     ProfileFile file(fake.settingsPath(), *fake.codePage);
     QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("USR"), QStringLiteral("?")),
-             form.WinAuth.WinAuthUsr);
+             MainFormProbe::winAuth(form).WinAuthUsr);
     QCOMPARE(file.readString(QStringLiteral("WINAUTH"), QStringLiteral("PWD"), QStringLiteral("?")),
-             form.WinAuth.WinAuthPwd);
+             MainFormProbe::winAuth(form).WinAuthPwd);
     QVERIFY(fake.dialogs.boxes.isEmpty());
 
     // A settings window that reloads the file afterwards keeps them.
@@ -111,8 +112,8 @@ void TestWinAuth::otherWaysOutChangeNothing()
     QFETCH(QString, way);
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    const QString usr = form.WinAuth.WinAuthUsr;
-    const QString pwd = form.WinAuth.WinAuthPwd;
+    const QString usr = MainFormProbe::winAuth(form).WinAuthUsr;
+    const QString pwd = MainFormProbe::winAuth(form).WinAuthPwd;
     const bool fileExisted = QFile::exists(fake.settingsPath());
     TWinAuthFrm dlg(&form, form.winAuthStore());
     dlg.show();
@@ -126,8 +127,8 @@ void TestWinAuth::otherWaysOutChangeNothing()
         dlg.close();
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QVERIFY(!dlg.isVisible());
-    QCOMPARE(form.WinAuth.WinAuthUsr, usr);
-    QCOMPARE(form.WinAuth.WinAuthPwd, pwd);
+    QCOMPARE(MainFormProbe::winAuth(form).WinAuthUsr, usr);
+    QCOMPARE(MainFormProbe::winAuth(form).WinAuthPwd, pwd);
     QCOMPARE(QFile::exists(fake.settingsPath()), fileExisted);
     if (fileExisted) {
         ProfileFile file(fake.settingsPath(), *fake.codePage);
@@ -158,7 +159,7 @@ void TestWinAuth::refusedWriteIsReportedAndTheDialogCloses()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(!dlg.isVisible());
     // The window's own copy is already updated; the next request uses it.
-    QCOMPARE(form.DecryptSetting(form.WinAuth.WinAuthUsr), QStringLiteral("webuser"));
+    QCOMPARE(form.DecryptSetting(MainFormProbe::winAuth(form).WinAuthUsr), QStringLiteral("webuser"));
 }
 
 QTEST_MAIN(TestWinAuth)

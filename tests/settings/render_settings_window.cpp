@@ -7,6 +7,7 @@
 
 #include "app/mainform.h"
 #include "fakes/fake_desktop.h"
+#include "fakes/main_form_probe.h"
 
 int main(int argc, char* argv[])
 {
@@ -16,9 +17,9 @@ int main(int argc, char* argv[])
     FakeDesktop fake;
     fake.system.user = QStringLiteral("Administrator"); // shows the basic-authentication button too
     TMainForm form(fake.desktop());
-    form.Controls.URLEdit->setText(QStringLiteral("http://portal.example.jp/korvel"));
-    form.Controls.UsrEdit->setText(QStringLiteral("yamada"));
-    form.Controls.PwdEdit->setText(QStringLiteral("korvel"));
+    MainFormProbe::controls(form).URLEdit->setText(QStringLiteral("http://portal.example.jp/korvel"));
+    MainFormProbe::controls(form).UsrEdit->setText(QStringLiteral("yamada"));
+    MainFormProbe::controls(form).PwdEdit->setText(QStringLiteral("korvel"));
     form.SET1Click();
     app.processEvents();
     const QImage client = form.grab().toImage();

@@ -11,6 +11,7 @@
 #include "core/password_codec.h"
 #include "core/profile_file.h"
 #include "fakes/fake_desktop.h"
+#include "fakes/main_form_probe.h"
 #include "settings/file_name_edit.h"
 
 namespace {
@@ -33,27 +34,29 @@ QByteArray readFile(const QString& path)
 // name just the values it is about.
 QMap<QString, QString> shown(const TMainForm& form)
 {
+    const SettingsControls& c = MainFormProbe::controls(form);
+    const WinAuthCredentials& winAuth = MainFormProbe::winAuth(form);
     return {
-        {"URL", form.Controls.URLEdit->text()},
-        {"USR", form.Controls.UsrEdit->text()},
-        {"PWD", form.Controls.PwdEdit->text()},
-        {"AUTOLOGIN", QString::number(form.Controls.AutoLogin->isChecked())},
-        {"AUTOCHK", QString::number(form.Controls.TimerEnabler->isChecked())},
-        {"AUTOPOP3", QString::number(form.Controls.Pop3Checker->isChecked())},
-        {"INTERVAL", QString::number(form.Controls.TimerSpin->value())},
-        {"SOUND", QString::number(form.Controls.SoundEnabler->isChecked())},
-        {"PATTERN", QString::number(form.Controls.PatternSound->isChecked())},
-        {"FILESOUND", QString::number(form.Controls.FileSound->isChecked())},
-        {"NO", QString::number(form.Controls.BeepList->currentIndex())},
-        {"FILENAME", form.Controls.SoundFileName->fileName()},
-        {"SOUNDTIMER", QString::number(form.Controls.SoundTimerSpin->value())},
-        {"SCHALERM", QString::number(form.Controls.SchedChk->isChecked())},
-        {"SCHALERMH", form.Controls.HourEdit->text()},
-        {"SCHALERMM", form.Controls.MinuteEdit->text()},
-        {"IDLECHK", QString::number(form.Controls.IdleCheck->isChecked())},
-        {"IDLETIMER", QString::number(form.Controls.IdleMinute->value())},
-        {"WINAUTHUSR", form.DecryptSetting(form.WinAuth.WinAuthUsr)},
-        {"WINAUTHPWD", form.DecryptSetting(form.WinAuth.WinAuthPwd)},
+        {"URL", c.URLEdit->text()},
+        {"USR", c.UsrEdit->text()},
+        {"PWD", c.PwdEdit->text()},
+        {"AUTOLOGIN", QString::number(c.AutoLogin->isChecked())},
+        {"AUTOCHK", QString::number(c.TimerEnabler->isChecked())},
+        {"AUTOPOP3", QString::number(c.Pop3Checker->isChecked())},
+        {"INTERVAL", QString::number(c.TimerSpin->value())},
+        {"SOUND", QString::number(c.SoundEnabler->isChecked())},
+        {"PATTERN", QString::number(c.PatternSound->isChecked())},
+        {"FILESOUND", QString::number(c.FileSound->isChecked())},
+        {"NO", QString::number(c.BeepList->currentIndex())},
+        {"FILENAME", c.SoundFileName->fileName()},
+        {"SOUNDTIMER", QString::number(c.SoundTimerSpin->value())},
+        {"SCHALERM", QString::number(c.SchedChk->isChecked())},
+        {"SCHALERMH", c.HourEdit->text()},
+        {"SCHALERMM", c.MinuteEdit->text()},
+        {"IDLECHK", QString::number(c.IdleCheck->isChecked())},
+        {"IDLETIMER", QString::number(c.IdleMinute->value())},
+        {"WINAUTHUSR", form.DecryptSetting(winAuth.WinAuthUsr)},
+        {"WINAUTHPWD", form.DecryptSetting(winAuth.WinAuthPwd)},
     };
 }
 
@@ -141,12 +144,12 @@ void TestSettingsLoadSave::saveWritesEveryKeyInOrder()
 {
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    form.Controls.URLEdit->setText(QStringLiteral("http://portal.example.jp/korvel"));
-    form.Controls.UsrEdit->setText(QStringLiteral("taro"));
-    form.Controls.PwdEdit->setText(QStringLiteral("password"));
-    form.Controls.TimerEnabler->setChecked(true);
-    form.Controls.FileSound->setChecked(true);
-    form.Controls.BeepList->setCurrentIndex(-1);
+    MainFormProbe::controls(form).URLEdit->setText(QStringLiteral("http://portal.example.jp/korvel"));
+    MainFormProbe::controls(form).UsrEdit->setText(QStringLiteral("taro"));
+    MainFormProbe::controls(form).PwdEdit->setText(QStringLiteral("password"));
+    MainFormProbe::controls(form).TimerEnabler->setChecked(true);
+    MainFormProbe::controls(form).FileSound->setChecked(true);
+    MainFormProbe::controls(form).BeepList->setCurrentIndex(-1);
     form.SaveSettings();
     QCOMPARE(readFile(fake.settingsPath()),
              QByteArray("[SETTING]\nURL=http://portal.example.jp/korvel\nUSR=taro\nPWD=gjLFQ85bTMI=\n"
@@ -170,12 +173,12 @@ void TestSettingsLoadSave::emptyPasswordIsAnEmptyLine()
 {
     FakeDesktop fake;
     TMainForm form(fake.desktop());
-    form.Controls.PwdEdit->clear();
+    MainFormProbe::controls(form).PwdEdit->clear();
     form.SaveSettings();
     QVERIFY(readFile(fake.settingsPath()).contains("\nPWD=\n"));
-    form.Controls.PwdEdit->setText(QStringLiteral("typed"));
+    MainFormProbe::controls(form).PwdEdit->setText(QStringLiteral("typed"));
     form.LoadSettings();
-    QCOMPARE(form.Controls.PwdEdit->text(), QString());
+    QCOMPARE(MainFormProbe::controls(form).PwdEdit->text(), QString());
 }
 
 void TestSettingsLoadSave::missingSoundFileSwitchesToPattern()
@@ -184,9 +187,9 @@ void TestSettingsLoadSave::missingSoundFileSwitchesToPattern()
     const QString gone = fake.dir.filePath(QStringLiteral("gone.wav"));
     writeFile(fake.settingsPath(), "[SOUND]\nPATTERN=0\nFILENAME=" + gone.toUtf8() + "\n");
     TMainForm form(fake.desktop());
-    QCOMPARE(form.Controls.SoundFileName->fileName(), QString());
-    QVERIFY(form.Controls.PatternSound->isChecked());
-    QVERIFY(!form.Controls.FileSound->isChecked());
+    QCOMPARE(MainFormProbe::controls(form).SoundFileName->fileName(), QString());
+    QVERIFY(MainFormProbe::controls(form).PatternSound->isChecked());
+    QVERIFY(!MainFormProbe::controls(form).FileSound->isChecked());
     form.SaveSettings();
     const QByteArray saved = readFile(fake.settingsPath());
     QVERIFY(saved.contains("PATTERN=1\n"));
@@ -196,8 +199,8 @@ void TestSettingsLoadSave::missingSoundFileSwitchesToPattern()
     writeFile(gone, "RIFF");
     writeFile(fake.settingsPath(), "[SOUND]\nPATTERN=0\nFILENAME=" + gone.toUtf8() + "\n");
     form.LoadSettings();
-    QCOMPARE(form.Controls.SoundFileName->fileName(), gone);
-    QVERIFY(form.Controls.FileSound->isChecked());
+    QCOMPARE(MainFormProbe::controls(form).SoundFileName->fileName(), gone);
+    QVERIFY(MainFormProbe::controls(form).FileSound->isChecked());
 }
 
 QTEST_MAIN(TestSettingsLoadSave)

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "fakes/fake_agent.h"
+#include "fakes/main_form_probe.h"
 #include "settings/file_name_edit.h"
 
 class TestSettingsWindow : public QObject {
@@ -53,9 +54,9 @@ void TestSettingsWindow::urlEditExit()
     QFETCH(QString, after);
     FakeAgent agent;
     agent.start();
-    agent.form->Controls.URLEdit->setText(typed);
+    MainFormProbe::controls(*agent.form).URLEdit->setText(typed);
     agent.form->URLEditExit();
-    QCOMPARE(agent.form->Controls.URLEdit->text(), after);
+    QCOMPARE(MainFormProbe::controls(*agent.form).URLEdit->text(), after);
 }
 
 void TestSettingsWindow::openingStopsTheTimersUntilAButton()
@@ -63,19 +64,19 @@ void TestSettingsWindow::openingStopsTheTimersUntilAButton()
     FakeAgent agent;
     agent.start(agent.settingsFor("yamada", "korvel", false));
     TMainForm& form = *agent.form;
-    form.Timer1->start(600000);
-    form.ActiveChkTimer->start();
-    form.Tray.SET1->trigger();
+    MainFormProbe::timer1(form)->start(600000);
+    MainFormProbe::activeChkTimer(form)->start();
+    MainFormProbe::tray(form).SET1->trigger();
     QVERIFY(form.isVisible());
-    QVERIFY(!form.Timer1->isActive());
-    QVERIFY(!form.ActiveChkTimer->isActive());
-    QCOMPARE(form.Controls.UrlAtOpen, agent.portal.portalUrl());
-    QCOMPARE(form.Controls.UsrAtOpen, QStringLiteral("yamada"));
+    QVERIFY(!MainFormProbe::timer1(form)->isActive());
+    QVERIFY(!MainFormProbe::activeChkTimer(form)->isActive());
+    QCOMPARE(MainFormProbe::controls(form).UrlAtOpen, agent.portal.portalUrl());
+    QCOMPARE(MainFormProbe::controls(form).UsrAtOpen, QStringLiteral("yamada"));
     form.close(); // Alt+F4
     QVERIFY(!form.isVisible());
     QVERIFY(!form.closed());
-    QVERIFY(!form.Timer1->isActive());
-    QVERIFY(!form.ActiveChkTimer->isActive());
+    QVERIFY(!MainFormProbe::timer1(form)->isActive());
+    QVERIFY(!MainFormProbe::activeChkTimer(form)->isActive());
 }
 
 void TestSettingsWindow::cancelRestoresTheStoredValues()
@@ -84,16 +85,16 @@ void TestSettingsWindow::cancelRestoresTheStoredValues()
     agent.start(agent.settingsFor("yamada", "korvel", false) + "[AUTOCHK]\nINTERVAL=15\n");
     TMainForm& form = *agent.form;
     form.SET1Click();
-    form.Controls.TimerSpin->setValue(30);
-    form.Controls.UsrEdit->setText(QStringLiteral("other"));
+    MainFormProbe::controls(form).TimerSpin->setValue(30);
+    MainFormProbe::controls(form).UsrEdit->setText(QStringLiteral("other"));
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
-    QCOMPARE(form.Controls.TimerSpin->value(), 15);
-    QCOMPARE(form.Controls.UsrEdit->text(), QStringLiteral("yamada"));
+    QCOMPARE(MainFormProbe::controls(form).TimerSpin->value(), 15);
+    QCOMPARE(MainFormProbe::controls(form).UsrEdit->text(), QStringLiteral("yamada"));
 
     form.SET1Click();
-    form.Controls.TimerSpin->setValue(45);
-    form.Controls.SaveButton->click();
+    MainFormProbe::controls(form).TimerSpin->setValue(45);
+    MainFormProbe::controls(form).SaveButton->click();
     QVERIFY(!form.isVisible());
     QVERIFY(agent.settingsFile().contains("INTERVAL=45"));
 }
@@ -124,20 +125,21 @@ void TestSettingsWindow::saveAndLoginDropsWhatNoLongerApplies()
     agent.start(agent.settingsFor("yamada", "korvel", false));
     TMainForm& form = *agent.form;
     form.SET1Click();
-    form.Lists.KeptMailList = {TMailHeader{}};
-    form.Lists.KeptSchedList = {TSchedule{}};
-    form.Lists.KeptMsgList = {TMsgComment{}};
-    form.Lists.KeptApproList = {TSanction{}};
-    form.Controls.UsrEdit->setText(user);
-    form.Controls.TimerEnabler->setChecked(polling);
-    form.Controls.SchedChk->setChecked(schedules);
+    MainFormProbe::lists(form).KeptMailList = {TMailHeader{}};
+    MainFormProbe::lists(form).KeptSchedList = {TSchedule{}};
+    MainFormProbe::lists(form).KeptMsgList = {TMsgComment{}};
+    MainFormProbe::lists(form).KeptApproList = {TSanction{}};
+    MainFormProbe::controls(form).UsrEdit->setText(user);
+    MainFormProbe::controls(form).TimerEnabler->setChecked(polling);
+    MainFormProbe::controls(form).SchedChk->setChecked(schedules);
 
-    form.Controls.LoginButton->click();
+    MainFormProbe::controls(form).LoginButton->click();
 
     QVERIFY(!form.isVisible());
-    const QString left = QString::number(!form.Lists.KeptMailList.isEmpty())
-        + QString::number(!form.Lists.KeptSchedList.isEmpty()) + QString::number(!form.Lists.KeptMsgList.isEmpty())
-        + QString::number(!form.Lists.KeptApproList.isEmpty());
+    const QString left = QString::number(!MainFormProbe::lists(form).KeptMailList.isEmpty())
+        + QString::number(!MainFormProbe::lists(form).KeptSchedList.isEmpty())
+        + QString::number(!MainFormProbe::lists(form).KeptMsgList.isEmpty())
+        + QString::number(!MainFormProbe::lists(form).KeptApproList.isEmpty());
     QCOMPARE(left, kept);
     QVERIFY(agent.settingsFile().contains("USR=" + user.toUtf8()));
     QCOMPARE(agent.operations().value(0), QStringLiteral("Login"));
@@ -183,12 +185,12 @@ void TestSettingsWindow::loginTest()
         agent.portal.setFault("Login", "boom");
     TMainForm& form = *agent.form;
     form.SET1Click();
-    form.Controls.UsrEdit->setText(user);
-    form.Controls.PwdEdit->setText(password);
+    MainFormProbe::controls(form).UsrEdit->setText(user);
+    MainFormProbe::controls(form).PwdEdit->setText(password);
     QWidget* focusWhileBoxOpen = nullptr;
     agent.fake.dialogs.onBox = [&](const FakeDialogs::Box&) { focusWhileBoxOpen = form.focusWidget(); };
 
-    form.Controls.SpeedButton1->click();
+    MainFormProbe::controls(form).SpeedButton1->click();
 
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
     QCOMPARE(agent.fake.dialogs.boxes[0].title, title);
@@ -200,9 +202,9 @@ void TestSettingsWindow::loginTest()
         QCOMPARE(int(agent.fake.beeper.played.first()), beep);
     QCOMPARE(!agent.portal.calls().isEmpty(), requests);
     if (user.trimmed().isEmpty())
-        QCOMPARE(form.focusWidget(), form.Controls.UsrEdit);
+        QCOMPARE(form.focusWidget(), MainFormProbe::controls(form).UsrEdit);
     if (fault)
-        QCOMPARE(form.focusWidget(), form.Controls.URLEdit);
+        QCOMPARE(form.focusWidget(), MainFormProbe::controls(form).URLEdit);
     Q_UNUSED(focusWhileBoxOpen);
     // Only shown: the agent's own login is not touched and no presence is reported.
     QVERIFY(!form.IsLoggedIn());
@@ -213,7 +215,7 @@ void TestSettingsWindow::versionBox()
 {
     FakeAgent agent;
     agent.start();
-    agent.form->Tray.VER1->trigger();
+    MainFormProbe::tray(*agent.form).VER1->trigger();
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
     const auto box = agent.fake.dialogs.boxes[0];
     QCOMPARE(box.title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
@@ -248,7 +250,7 @@ void TestSettingsWindow::loginTestCutsPortalTexts()
         s.users[0].info = hugeInfo;
     });
     agent.start(agent.settingsFor("yamada", "korvel", false));
-    agent.form->Controls.SpeedButton1->click();
+    MainFormProbe::controls(*agent.form).SpeedButton1->click();
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
     QCOMPARE(agent.fake.dialogs.boxes[0].text,
              QString(1000, QLatin1Char('N')) + QStringLiteral("…さん。\n") + QString(1000, QLatin1Char('i'))
@@ -260,15 +262,16 @@ void TestSettingsWindow::soundControlsFollowTheAlarmSwitch()
     FakeAgent agent;
     agent.start();
     TMainForm& form = *agent.form;
-    const QList<QWidget*> controls = form.Controls.SoundPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    QVERIFY(controls.contains(form.Controls.BeepList));
+    const QList<QWidget*> controls = MainFormProbe::controls(form).SoundPanel->findChildren<QWidget*>(
+        Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.contains(MainFormProbe::controls(form).BeepList));
     for (const bool on : {true, false, true}) {
-        form.Controls.SoundEnabler->setChecked(on);
+        MainFormProbe::controls(form).SoundEnabler->setChecked(on);
         for (QWidget* control : controls)
             QCOMPARE(control->isEnabled(), on);
     }
     // Choosing between pattern and file enables nothing by itself.
-    form.Controls.FileSound->setChecked(true);
+    MainFormProbe::controls(form).FileSound->setChecked(true);
     for (QWidget* control : controls)
         QVERIFY(control->isEnabled());
 }
@@ -278,17 +281,17 @@ void TestSettingsWindow::soundTestButton()
     FakeAgent agent;
     agent.start();
     TMainForm& form = *agent.form;
-    form.Controls.SoundEnabler->setChecked(true);
-    form.Controls.PatternSound->setChecked(true);
-    form.Controls.BeepList->setCurrentIndex(4);
-    form.Controls.SpeedButton2->click();
+    MainFormProbe::controls(form).SoundEnabler->setChecked(true);
+    MainFormProbe::controls(form).PatternSound->setChecked(true);
+    MainFormProbe::controls(form).BeepList->setCurrentIndex(4);
+    MainFormProbe::controls(form).SpeedButton2->click();
     QCOMPARE(agent.fake.beeper.played, QList<TPresetSound>{TPresetSound::psEmergency});
     QVERIFY(agent.fake.dialogs.boxes.isEmpty());
 
     // A file that cannot be played: the default sound, and the box says so.
-    form.Controls.FileSound->setChecked(true);
-    form.Controls.SoundFileName->setFileName(QStringLiteral("/sounds/missing.wav"));
-    form.Controls.SpeedButton2->click();
+    MainFormProbe::controls(form).FileSound->setChecked(true);
+    MainFormProbe::controls(form).SoundFileName->setFileName(QStringLiteral("/sounds/missing.wav"));
+    MainFormProbe::controls(form).SpeedButton2->click();
     QCOMPARE(agent.fake.beeper.played.last(), TPresetSound::psCall);
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
     QCOMPARE(agent.fake.dialogs.boxes[0].title, QStringLiteral("サウンドテスト"));
@@ -297,8 +300,8 @@ void TestSettingsWindow::soundTestButton()
 
     // A playable file plays once, without a box.
     agent.fake.soundPlayer.playable = {QStringLiteral("/sounds/bell.wav")};
-    form.Controls.SoundFileName->setFileName(QStringLiteral("/sounds/bell.wav"));
-    form.Controls.SpeedButton2->click();
+    MainFormProbe::controls(form).SoundFileName->setFileName(QStringLiteral("/sounds/bell.wav"));
+    MainFormProbe::controls(form).SpeedButton2->click();
     QCOMPARE(agent.fake.soundPlayer.plays.size(), 2);
     QVERIFY(!agent.fake.soundPlayer.plays.last().loop);
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 
 #include "app/mainform.h"
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_tray.h"
+#include "fakes/main_form_probe.h"
 #include "tray/balloonhelp.h"
 #include "tray/image_list.h"
 #include "tray/tray_icon.h"
@@ -31,6 +33,12 @@ struct Agent {
     FakeTrayPlatform tray;
     std::unique_ptr<TMainForm> form;
 };
+
+// The main window's balloon window; nullptr while it shows none.
+THelpForm* helpForm(Agent& agent)
+{
+    return MainFormProbe::tray(*agent.form).helpForm();
+}
 
 // Balloon windows that still exist once the event loop has deleted the ones
 // that went.
@@ -61,34 +69,35 @@ private slots:
     void creationStepsTurnMouseAndCyclingOff();
     void exitItemEndsTheAgent();
     void balloonWindowGoesWithTheMainWindow();
+    void eachTrayHasItsOwnBalloonWindow();
 };
 
 void TestMainTray::iconAsCreated()
 {
     Agent agent;
-    TrayIcon* icon = agent.form->Tray.CoolTrayIcon1;
+    TrayIcon* icon = MainFormProbe::tray(*agent.form).CoolTrayIcon1;
     QVERIFY(icon);
     QCOMPARE(icon->hint(), Title);
-    QCOMPARE(icon->iconList(), agent.form->Tray.NormalImage);
-    QCOMPARE(icon->picture().list, agent.form->Tray.NormalImage);
+    QCOMPARE(icon->iconList(), MainFormProbe::tray(*agent.form).NormalImage);
+    QCOMPARE(icon->picture().list, MainFormProbe::tray(*agent.form).NormalImage);
     QCOMPARE(icon->picture().index, 0);
     QVERIFY(!icon->cycleIcons());
     QCOMPARE(icon->cycleInterval(), 200);
     QVERIFY(icon->isEnabled()); // creation has finished
     QVERIFY(icon->iconVisible());
     QVERIFY(icon->wantEnterExitEvents());
-    QCOMPARE(icon->popupMenu(), agent.form->Tray.PopupMenu1);
+    QCOMPARE(icon->popupMenu(), MainFormProbe::tray(*agent.form).PopupMenu1);
 
     FakeTrayHost* host = agent.tray.host();
     QVERIFY(host->visible);
     QCOMPARE(host->toolTip, Title);
-    QCOMPARE(host->menu, agent.form->Tray.PopupMenu1);
-    QCOMPARE(host->icon.cacheKey(), agent.form->Tray.NormalImage->icon(0).cacheKey());
+    QCOMPARE(host->menu, MainFormProbe::tray(*agent.form).PopupMenu1);
+    QCOMPARE(host->icon.cacheKey(), MainFormProbe::tray(*agent.form).NormalImage->icon(0).cacheKey());
 
-    QCOMPARE(agent.form->Tray.NormalImage->count(), 11);
-    QCOMPARE(agent.form->Tray.AlarmImage->count(), 10);
-    QCOMPARE(agent.form->Tray.MenuImage->count(), 15);
-    QCOMPARE(agent.form->Tray.TrayCursorPos, QPoint(0, 0));
+    QCOMPARE(MainFormProbe::tray(*agent.form).NormalImage->count(), 11);
+    QCOMPARE(MainFormProbe::tray(*agent.form).AlarmImage->count(), 10);
+    QCOMPARE(MainFormProbe::tray(*agent.form).MenuImage->count(), 15);
+    QCOMPARE(MainFormProbe::tray(*agent.form).TrayCursorPos, QPoint(0, 0));
 }
 
 void TestMainTray::menuItems()
@@ -103,25 +112,30 @@ void TestMainTray::menuItems()
         int picture;
     };
     const QList<Row> rows{
-        {f.Tray.ZAI1, "ZAI1", QStringLiteral("在席を通知(&B)"), QStringLiteral("在席・不在の通知を行います"), 1},
-        {f.Tray.BRD1, "BRD1", QStringLiteral("伝言板(&D)"),
+        {MainFormProbe::tray(f).ZAI1, "ZAI1", QStringLiteral("在席を通知(&B)"),
+         QStringLiteral("在席・不在の通知を行います"), 1},
+        {MainFormProbe::tray(f).BRD1, "BRD1", QStringLiteral("伝言板(&D)"),
          QStringLiteral("伝言版に自分宛のメッセージが無いかチェックします"), 7},
-        {f.Tray.MCHK1, "MCHK1", QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)"), QStringLiteral("自分宛のメールが無いかチェックします"),
-         0},
-        {f.Tray.K1, "K1", QStringLiteral("承認依頼(&K)"), QStringLiteral("自分宛に決裁の依頼が無いかチェックします"),
-         8},
-        {f.Tray.SCH1, "SCH1", QStringLiteral("ｽｹｼﾞｭｰﾙ(&S)"), QStringLiteral("ｽｹｼﾞｭｰﾙの確認を行います"), 6},
-        {f.Tray.OutLook1, "OutLook1", QStringLiteral("OutLook連携"),
+        {MainFormProbe::tray(f).MCHK1, "MCHK1", QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)"),
+         QStringLiteral("自分宛のメールが無いかチェックします"), 0},
+        {MainFormProbe::tray(f).K1, "K1", QStringLiteral("承認依頼(&K)"),
+         QStringLiteral("自分宛に決裁の依頼が無いかチェックします"), 8},
+        {MainFormProbe::tray(f).SCH1, "SCH1", QStringLiteral("ｽｹｼﾞｭｰﾙ(&S)"), QStringLiteral("ｽｹｼﾞｭｰﾙの確認を行います"),
+         6},
+        {MainFormProbe::tray(f).OutLook1, "OutLook1", QStringLiteral("OutLook連携"),
          QStringLiteral("OutLookに登録されたｽｹｼﾞｭｰﾙをKorvelに自動登録します"), 10},
-        {f.Tray.I1, "I1", QStringLiteral("取得済み情報(&I)"),
+        {MainFormProbe::tray(f).I1, "I1", QStringLiteral("取得済み情報(&I)"),
          QStringLiteral("自動で取得している通知情報を一括で表示します"), 9},
-        {f.Tray.Korvel1, "Korvel1", QStringLiteral("Korvelを開く"), QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます"),
-         14},
-        {f.Tray.SET1, "SET1", QStringLiteral("設定(&C)"), QStringLiteral("ﾛｸﾞｲﾝ情報や動作設定を行います"), 2},
-        {f.Tray.VER1, "VER1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します"), 4},
-        {f.Tray.END1, "END1", QStringLiteral("終了(&X)"), QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します"), 3},
+        {MainFormProbe::tray(f).Korvel1, "Korvel1", QStringLiteral("Korvelを開く"),
+         QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます"), 14},
+        {MainFormProbe::tray(f).SET1, "SET1", QStringLiteral("設定(&C)"),
+         QStringLiteral("ﾛｸﾞｲﾝ情報や動作設定を行います"), 2},
+        {MainFormProbe::tray(f).VER1, "VER1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"),
+         QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します"), 4},
+        {MainFormProbe::tray(f).END1, "END1", QStringLiteral("終了(&X)"),
+         QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します"), 3},
     };
-    const QList<QAction*> actions = f.Tray.PopupMenu1->actions();
+    const QList<QAction*> actions = MainFormProbe::tray(f).PopupMenu1->actions();
     QCOMPARE(actions.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows.at(i);
@@ -130,10 +144,10 @@ void TestMainTray::menuItems()
         QCOMPARE(row.item->objectName(), QLatin1String(row.name));
         QCOMPARE(row.item->text(), row.caption);
         QCOMPARE(row.item->toolTip(), row.hint);
-        QCOMPARE(row.item->icon().cacheKey(), f.Tray.MenuImage->icon(row.picture).cacheKey());
-        QCOMPARE(row.item->isVisible(), row.item != f.Tray.Korvel1);
+        QCOMPARE(row.item->icon().cacheKey(), MainFormProbe::tray(f).MenuImage->icon(row.picture).cacheKey());
+        QCOMPARE(row.item->isVisible(), row.item != MainFormProbe::tray(f).Korvel1);
     }
-    QVERIFY(f.Tray.PopupMenu1->toolTipsVisible());
+    QVERIFY(MainFormProbe::tray(f).PopupMenu1->toolTipsVisible());
 }
 
 void TestMainTray::balloonRoute_data()
@@ -149,14 +163,14 @@ void TestMainTray::balloonRoute()
     Agent agent(tray);
     agent.form->ShowBalloon(Title, QStringLiteral("ログインしました"), BalloonIcon::Information, BalloonTimeout::Usual);
     QCOMPARE(agent.tray.notifier.notices.size(), tray ? 1 : 0);
-    QCOMPARE(HelpForm != nullptr, !tray);
+    QCOMPARE(helpForm(agent) != nullptr, !tray);
     if (!tray) {
-        QVERIFY(HelpForm->isVisible());
-        QCOMPARE(HelpForm->MsgLabel->text(), QStringLiteral("ログインしました"));
+        QVERIFY(helpForm(agent)->isVisible());
+        QCOMPARE(helpForm(agent)->MsgLabel->text(), QStringLiteral("ログインしました"));
     }
 
     agent.form->HideBalloon();
-    QVERIFY(!HelpForm);
+    QVERIFY(!helpForm(agent));
     QCOMPARE(helpWindows(), 0);
     QCOMPARE(agent.tray.notifier.closes, tray ? 1 : 0);
 }
@@ -177,12 +191,12 @@ void TestMainTray::twoBalloonsInARow()
     if (tray) {
         // The notification sender replaces the first with the second.
         QCOMPARE(agent.tray.notifier.notices.last().text, QStringLiteral("second"));
-        QCOMPARE(agent.form->Tray.CoolTrayIcon1->lastBalloon().text, QStringLiteral("second"));
+        QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1->lastBalloon().text, QStringLiteral("second"));
     } else {
         QCOMPARE(helpWindows(), 1);
-        QVERIFY(HelpForm->isVisible());
-        QCOMPARE(HelpForm->MsgLabel->text(), QStringLiteral("second"));
-        QCOMPARE(HelpForm->image1Index(), 2);
+        QVERIFY(helpForm(agent)->isVisible());
+        QCOMPARE(helpForm(agent)->MsgLabel->text(), QStringLiteral("second"));
+        QCOMPARE(helpForm(agent)->image1Index(), 2);
     }
 }
 
@@ -197,12 +211,12 @@ void TestMainTray::hideWithNothingShown()
     Agent agent(tray);
     agent.form->HideBalloon();
     agent.form->HideBalloon();
-    QVERIFY(!HelpForm);
+    QVERIFY(!helpForm(agent));
     QCOMPARE(agent.tray.notifier.closes, 0);
     QCOMPARE(agent.tray.host()->messageHides, 0);
     // After a hide on the window route, the next balloon makes a new window.
     agent.form->ShowBalloon(Title, QStringLiteral("again"), BalloonIcon::Information, BalloonTimeout::Usual);
-    QCOMPARE(HelpForm != nullptr, !tray);
+    QCOMPARE(helpForm(agent) != nullptr, !tray);
 }
 
 void TestMainTray::balloonWindowFollowsThePointer()
@@ -210,11 +224,11 @@ void TestMainTray::balloonWindowFollowsThePointer()
     Agent agent(false);
     agent.tray.cursor = QPoint(1000, 750);
     agent.tray.host()->userActivates(TrayHost::Activation::Click);
-    QCOMPARE(agent.form->Tray.TrayCursorPos, QPoint(1000, 750));
+    QCOMPARE(MainFormProbe::tray(*agent.form).TrayCursorPos, QPoint(1000, 750));
     QCOMPARE(agent.tray.activations, 1);
 
     agent.form->ShowBalloon(Title, QStringLiteral("x"), BalloonIcon::Information, BalloonTimeout::Usual);
-    QCOMPARE(HelpForm->geometry().bottomRight() + QPoint(1, 1), QPoint(1000, 750));
+    QCOMPARE(helpForm(agent)->geometry().bottomRight() + QPoint(1, 1), QPoint(1000, 750));
 }
 
 void TestMainTray::menuPictureOnTheIcon()
@@ -225,9 +239,11 @@ void TestMainTray::menuPictureOnTheIcon()
         {TrayPicture::Present, 1}, {TrayPicture::Away, 5}, {TrayPicture::Unreachable, 11}};
     for (const auto& [picture, index] : pictures) {
         agent.form->SetTrayMenuPicture(picture);
-        QCOMPARE(agent.form->Tray.CoolTrayIcon1->picture().list, agent.form->Tray.MenuImage);
-        QCOMPARE(agent.form->Tray.CoolTrayIcon1->picture().index, index);
-        QCOMPARE(agent.tray.host()->icon.cacheKey(), agent.form->Tray.MenuImage->icon(index).cacheKey());
+        QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture().list,
+                 MainFormProbe::tray(*agent.form).MenuImage);
+        QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture().index, index);
+        QCOMPARE(agent.tray.host()->icon.cacheKey(),
+                 MainFormProbe::tray(*agent.form).MenuImage->icon(index).cacheKey());
     }
 }
 
@@ -235,20 +251,20 @@ void TestMainTray::creationStepsTurnMouseAndCyclingOff()
 {
     Agent agent;
     TMainForm& f = *agent.form;
-    f.Tray.CoolTrayIcon1->setCycleIcons(true);
+    MainFormProbe::tray(f).CoolTrayIcon1->setCycleIcons(true);
     f.SetTrayMouseEnabled(false);
     f.SetTrayCycling(false);
-    QVERIFY(!f.Tray.CoolTrayIcon1->isEnabled());
-    QVERIFY(!f.Tray.CoolTrayIcon1->cycleIcons());
+    QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1->isEnabled());
+    QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1->cycleIcons());
     QCOMPARE(agent.tray.host()->menu, nullptr);
     f.SetTrayMouseEnabled(true);
-    QCOMPARE(agent.tray.host()->menu, f.Tray.PopupMenu1);
+    QCOMPARE(agent.tray.host()->menu, MainFormProbe::tray(f).PopupMenu1);
 }
 
 void TestMainTray::exitItemEndsTheAgent()
 {
     Agent agent;
-    agent.form->Tray.END1->trigger();
+    MainFormProbe::tray(*agent.form).END1->trigger();
     QVERIFY(agent.form->closed());
 }
 
@@ -256,10 +272,26 @@ void TestMainTray::balloonWindowGoesWithTheMainWindow()
 {
     Agent agent(false);
     agent.form->ShowBalloon(Title, QStringLiteral("x"), BalloonIcon::Information, BalloonTimeout::Usual);
-    QVERIFY(HelpForm);
+    const QPointer<THelpForm> balloon = helpForm(agent);
+    QVERIFY(balloon);
     agent.form.reset();
-    QVERIFY(!HelpForm);
+    QVERIFY(!balloon);
     QCOMPARE(helpWindows(), 0);
+}
+
+void TestMainTray::eachTrayHasItsOwnBalloonWindow()
+{
+    // The balloon window is the tray's, not the program's: one main window
+    // neither takes over nor takes down another one's balloon.
+    Agent first(false);
+    Agent second(false);
+    first.form->ShowBalloon(Title, QStringLiteral("first"), BalloonIcon::Information, BalloonTimeout::Usual);
+    second.form->ShowBalloon(Title, QStringLiteral("second"), BalloonIcon::Information, BalloonTimeout::Usual);
+    QCOMPARE(helpWindows(), 2);
+    first.form.reset();
+    QCOMPARE(helpWindows(), 1);
+    QVERIFY(helpForm(second)->isVisible());
+    QCOMPARE(helpForm(second)->MsgLabel->text(), QStringLiteral("second"));
 }
 
 QTEST_MAIN(TestMainTray)

@@ -6,6 +6,7 @@
 
 #include "app/app_texts.h"
 #include "fakes/fake_agent.h"
+#include "fakes/main_form_probe.h"
 #include "web/browser_window.h"
 
 namespace {
@@ -55,7 +56,7 @@ private slots:
 private:
     static StandInWindow& window(FakeAgent& agent)
     {
-        return *dynamic_cast<StandInWindow*>(agent.form->Browser.BrwsForm.get());
+        return *dynamic_cast<StandInWindow*>(MainFormProbe::browser(*agent.form).BrwsForm.get());
     }
     StandInPlugin plugin;
 };
@@ -64,21 +65,21 @@ void TestOpenPortal::notLoggedInWarnsAndOpensNothing()
 {
     FakeAgent agent;
     agent.start(agent.settingsFor("yamada", "korvel", false));
-    agent.form->Browser.loadPlugin = [this] { return &plugin; };
+    MainFormProbe::browser(*agent.form).loadPlugin = [this] { return &plugin; };
     agent.form->Korvel1Click();
     QCOMPARE(agent.balloon().text, LoginTexts::WarnNotLoggedIn);
-    QVERIFY(!agent.form->Browser.BrwsForm);
+    QVERIFY(!MainFormProbe::browser(*agent.form).BrwsForm);
 }
 
 void TestOpenPortal::unreachableOpensNothing()
 {
     FakeAgent agent;
     agent.start(agent.settingsFor("yamada", "korvel", true));
-    agent.form->Browser.loadPlugin = [this] { return &plugin; };
-    agent.form->Controls.URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
+    MainFormProbe::browser(*agent.form).loadPlugin = [this] { return &plugin; };
+    MainFormProbe::controls(*agent.form).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     agent.form->Korvel1Click();
     QCOMPARE(agent.balloon().icon, BalloonIcon::Warning);
-    QVERIFY(!agent.form->Browser.BrwsForm);
+    QVERIFY(!MainFormProbe::browser(*agent.form).BrwsForm);
 }
 
 void TestOpenPortal::opensOnceAndComparesWithTheCurrentAddresses()
@@ -87,7 +88,7 @@ void TestOpenPortal::opensOnceAndComparesWithTheCurrentAddresses()
     agent.start(agent.settingsFor("yamada", "korvel", true) + "[BLOWSER]\nTOP=-5\nLEFT=20\nHEIGHT=300\nWIDTH=400\n");
     QVERIFY(agent.form->IsLoggedIn());
     const int before = plugin.created;
-    agent.form->Browser.loadPlugin = [this] { return &plugin; };
+    MainFormProbe::browser(*agent.form).loadPlugin = [this] { return &plugin; };
     agent.form->Korvel1Click();
     agent.form->Korvel1Click();
     QCOMPARE(plugin.created, before + 1);
@@ -100,10 +101,10 @@ void TestOpenPortal::opensOnceAndComparesWithTheCurrentAddresses()
 
     // Another spelling of the portal in the URL field: the next opening uses it,
     // and the form is filled with what the fields hold then.
-    agent.form->Controls.URLEdit->setText(url + QStringLiteral("/"));
+    MainFormProbe::controls(*agent.form).URLEdit->setText(url + QStringLiteral("/"));
     agent.form->Korvel1Click();
     QCOMPARE(w.home, url + QStringLiteral("/index.aspx"));
-    agent.form->Controls.UsrEdit->setText(QStringLiteral("suzuki"));
+    MainFormProbe::controls(*agent.form).UsrEdit->setText(QStringLiteral("suzuki"));
     QCOMPARE(w.host.liveLogin().userName, QStringLiteral("suzuki"));
     QCOMPARE(w.host.liveLogin().password, QStringLiteral("korvel"));
 
@@ -118,7 +119,7 @@ void TestOpenPortal::outsidePagesGoToTheUsersBrowser()
 {
     FakeAgent agent;
     agent.start(agent.settingsFor("yamada", "korvel", true));
-    agent.form->Browser.loadPlugin = [this] { return &plugin; };
+    MainFormProbe::browser(*agent.form).loadPlugin = [this] { return &plugin; };
     agent.form->Korvel1Click();
     const QUrl news(QStringLiteral("http://news.example.com/"));
     window(agent).host.openOutside(news);
@@ -135,7 +136,7 @@ void TestOpenPortal::theMenuItemStaysHidden()
 {
     FakeAgent agent;
     agent.start(agent.settingsFor("yamada", "korvel", true));
-    QVERIFY(!agent.form->Tray.Korvel1->isVisible());
+    QVERIFY(!MainFormProbe::tray(*agent.form).Korvel1->isVisible());
 }
 
 QTEST_MAIN(TestOpenPortal)
