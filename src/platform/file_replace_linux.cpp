@@ -72,8 +72,8 @@ int RemoveStaleReplacements(const QString& target)
 {
     const QFileInfo file(target);
     QDir folder = file.absoluteDir();
-    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(file.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(QRegularExpression::escape(file.fileName())
+                                                                           + QStringLiteral("\\.[A-Za-z0-9]{6}")));
     int removed = 0;
     const QFileInfoList candidates = folder.entryInfoList({file.fileName() + QStringLiteral(".??????")},
                                                           QDir::Files | QDir::Hidden | QDir::System);

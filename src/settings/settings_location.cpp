@@ -25,9 +25,7 @@ QString ChooseSettingsPath(const QString& executablePath, const QString& configH
 QString SettingsPathForThisProgram()
 {
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString path = ChooseSettingsPath(
-        QCoreApplication::applicationFilePath(), configHome,
-        FolderWritable);
+    const QString path = ChooseSettingsPath(QCoreApplication::applicationFilePath(), configHome, FolderWritable);
     EnsurePrivateFolder(QFileInfo(path).absolutePath());
     return path;
 }

@@ -74,6 +74,9 @@ void TrayControls::create(QWidget* owner, TrayPlatform& given, const CodePage& c
     CoolTrayIcon1->setWantEnterExitEvents(true);
     CoolTrayIcon1->setMinimizeToTray(owner);
     CoolTrayIcon1->setIconVisible(true);
+    QObject::connect(CoolTrayIcon1, &TrayIcon::trayStillMissing, owner, [this, owner] {
+        showBalloon(owner->windowTitle(), TrayTexts::TrayMissing, BalloonIcon::Warning, BalloonTimeout::Advice);
+    });
 }
 
 void TrayControls::showBalloon(const QString& title, const QString& text, BalloonIcon icon,

@@ -17,6 +17,7 @@ TrayIcon::TrayIcon(TrayPlatform& platform, const CodePage& codePage, QObject* pa
     host_(platform.createHost()),
     cycleTimer_(platform.createTimer()),
     clickTimer_(platform.createTimer()),
+    trayWaitTimer_(platform.createTimer()),
     notifications_(platform.notifications())
 {
     cycleTimer_->setSingleShot(false);
@@ -28,9 +29,16 @@ TrayIcon::TrayIcon(TrayPlatform& platform, const CodePage& codePage, QObject* pa
     connect(host_.get(), &TrayHost::activated, this, &TrayIcon::onActivated);
     connect(host_.get(), &TrayHost::messageClicked, this, &TrayIcon::onBalloonClicked);
     connect(host_.get(), &TrayHost::trayAvailabilityChanged, this, [this](bool available) {
-        if (available)
+        if (available) {
+            trayWaitTimer_->stop();
             pushToHost();
+        }
     });
+    trayWaitTimer_->setSingleShot(true);
+    trayWaitTimer_->setInterval(TrayMissingNoticeMs);
+    connect(trayWaitTimer_.get(), &TrayTimer::timeout, this, &TrayIcon::onTrayWaitOver);
+    if (!host_->trayAvailable())
+        trayWaitTimer_->start();
     if (notifications_) {
         connect(notifications_, &NotificationSender::clicked, this, &TrayIcon::onBalloonClicked);
         connect(notifications_, &NotificationSender::closed, this, [this] {
@@ -178,6 +186,12 @@ void TrayIcon::pushToHost()
     host_->setToolTip(hint_);
     host_->setContextMenu(enabled_ ? popupMenu_.data() : nullptr);
     host_->setVisible(iconVisible_);
+}
+
+void TrayIcon::onTrayWaitOver()
+{
+    if (!host_->trayAvailable())
+        emit trayStillMissing();
 }
 
 bool TrayIcon::trayAvailable() const

@@ -90,6 +90,9 @@ public:
     bool balloonShowing() const { return balloonShowing_; }
 
     bool trayAvailable() const;
+    // A desktop without a tray (a stock GNOME session) is told so after this
+    // long: the panel of a desktop that has one is up well within it.
+    static constexpr int TrayMissingNoticeMs = 60'000;
     // Advances the cycling by one frame, as the cycle timer does.
     void cycleStep();
 
@@ -100,6 +103,9 @@ signals:
     void balloonHintClick();
     // The menu is about to open.
     void popupOpening();
+    // No tray has appeared within TrayMissingNoticeMs of the icon's creation;
+    // sent once. The icon keeps waiting for one.
+    void trayStillMissing();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,12 +118,14 @@ private:
     void showPicture(const ImageList* list, int index);
     void pushToHost();
     void reportReach();
+    void onTrayWaitOver();
 
     TrayPlatform& platform_;
     const CodePage& codePage_;
     std::unique_ptr<TrayHost> host_;
     std::unique_ptr<TrayTimer> cycleTimer_;
     std::unique_ptr<TrayTimer> clickTimer_;
+    std::unique_ptr<TrayTimer> trayWaitTimer_;
     NotificationSender* notifications_ = nullptr;
 
     QString hint_;

@@ -29,4 +29,9 @@ inline const QString VER1Caption = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&
 inline const QString VER1Hint = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します");
 inline const QString END1Caption = QStringLiteral("終了(&X)");
 inline const QString END1Hint = QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します");
+// Said once when no tray has appeared a minute after start (a desktop without
+// one, such as a stock GNOME session); the icon appears when a tray does.
+inline const QString TrayMissing = QStringLiteral(
+    "通知領域（ｼｽﾃﾑﾄﾚｲ）が見つかりません。ｱｲｺﾝは通知領域が現れると表示されます。\n"
+    "GNOME では gnome-shell-extension-appindicator を入れ、拡張機能 AppIndicator を有効にしてください。");
 } // namespace TrayTexts

@@ -21,9 +21,10 @@ namespace {
 const QString Title = QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ");
 
 struct Agent {
-    explicit Agent(bool notificationService = true)
+    explicit Agent(bool notificationService = true, bool trayAtStart = true)
     {
         fake.system.notificationService = notificationService;
+        tray.hostsStartAvailable = trayAtStart;
         Desktop desktop = fake.desktop();
         desktop.tray = &tray;
         form = std::make_unique<TMainForm>(desktop);
@@ -70,6 +71,8 @@ private slots:
     void exitItemEndsTheAgent();
     void balloonWindowGoesWithTheMainWindow();
     void eachTrayHasItsOwnBalloonWindow();
+    void desktopWithoutATrayIsToldOnce_data();
+    void desktopWithoutATrayIsToldOnce();
 };
 
 void TestMainTray::iconAsCreated()
@@ -292,6 +295,41 @@ void TestMainTray::eachTrayHasItsOwnBalloonWindow()
     QCOMPARE(helpWindows(), 1);
     QVERIFY(helpForm(second)->isVisible());
     QCOMPARE(helpForm(second)->MsgLabel->text(), QStringLiteral("second"));
+}
+
+void TestMainTray::desktopWithoutATrayIsToldOnce_data()
+{
+    QTest::addColumn<int>("trayAppearsAfterMs"); // -1: never
+    QTest::addColumn<int>("notices");
+    QTest::newRow("no tray ever") << -1 << 1;
+    QTest::newRow("the panel comes up late") << 30'000 << 0;
+}
+
+void TestMainTray::desktopWithoutATrayIsToldOnce()
+{
+    QFETCH(int, trayAppearsAfterMs);
+    QFETCH(int, notices);
+    Agent agent(true, false);
+    if (trayAppearsAfterMs >= 0) {
+        agent.tray.clock.advance(trayAppearsAfterMs);
+        agent.tray.host()->trayAppears();
+    }
+    agent.tray.clock.advance(TrayIcon::TrayMissingNoticeMs - 1 - std::max(trayAppearsAfterMs, 0));
+    QCOMPARE(agent.tray.notifier.notices.size(), 0);
+    agent.tray.clock.advance(1);
+    agent.tray.clock.advance(10 * TrayIcon::TrayMissingNoticeMs);
+    QCOMPARE(agent.tray.notifier.notices.size(), notices);
+    if (notices) {
+        const auto notice = agent.tray.notifier.notices.first();
+        QCOMPARE(notice.title, Title);
+        QVERIFY(notice.text.startsWith(QStringLiteral("通知領域（ｼｽﾃﾑﾄﾚｲ）が見つかりません。")));
+        QVERIFY(notice.text.contains(QStringLiteral("gnome-shell-extension-appindicator")));
+        QCOMPARE(notice.icon, BalloonIcon::Warning);
+        QCOMPARE(notice.timeoutMs, 30'000);
+        // It keeps waiting: a tray that comes later still gets the icon.
+        agent.tray.host()->trayAppears();
+        QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1->trayAvailable());
+    }
 }
 
 QTEST_MAIN(TestMainTray)
