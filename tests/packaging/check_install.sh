@@ -4,11 +4,15 @@
 #                               the browser module as the installed agent finds it
 #   check_install.sh validate   desktop-file-validate and appstreamcli on the
 #                               installed entries (exit 77, skipped, when missing)
+#   check_install.sh package    builds the Debian packages with CPack, checks their
+#                               computed dependencies, unpacks them into a throwaway
+#                               root and checks the same layout there (exit 77,
+#                               skipped, without dpkg-shlibdeps)
 # Environment (set by the test): KORVEL_BUILD_DIR, KORVEL_APP_ID,
 # KORVEL_ICON_SIZES, KORVEL_BROWSER_PROBE (empty when built without the browser).
 set -euo pipefail
 
-mode=${1:?usage: check_install.sh layout|validate}
+mode=${1:?usage: check_install.sh layout|validate|package}
 build=${KORVEL_BUILD_DIR:?}
 id=${KORVEL_APP_ID:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-install.XXXXXX")
@@ -20,12 +24,46 @@ fail() {
   failures=$((failures + 1))
 }
 
-# As a distribution package does: prefix /usr into a staging root.
 root=$work/root
-DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" || {
-  cat "$work/install.log" >&2
-  exit 1
-}
+if [ "$mode" = package ]; then
+  command -v dpkg-shlibdeps >/dev/null || {
+    echo "SKIP: dpkg-shlibdeps not installed (dpkg-dev)"
+    exit 77
+  }
+  (cd "$build" && cpack -G DEB -B "$work/cpack") >"$work/cpack.log" 2>&1 || {
+    cat "$work/cpack.log" >&2
+    exit 1
+  }
+  agent=$(echo "$work"/cpack/korvelpop_*.deb)
+  [ -f "$agent" ] || { echo "FAIL: no korvelpop package" >&2; exit 1; }
+  depends=$(dpkg-deb -f "$agent" Depends)
+  echo "korvelpop Depends: $depends"
+  # Computed from the binaries, not written by hand: the libraries it links.
+  for lib in libqt6widgets6 libqt6svg6 libcurl4 libnettle8 libical3 libxss1 qt6-qpa-plugins; do
+    grep -q "\b$lib\b" <<<"$depends" || fail "korvelpop does not depend on $lib"
+  done
+  if grep -q webengine <<<"$depends"; then fail "korvelpop depends on the web engine"; fi
+  dpkg-deb -I "$agent" conffiles | grep -qx "/etc/xdg/autostart/$id.desktop" ||
+    fail "the autostart entry is not a conffile"
+  dpkg-deb -x "$agent" "$root"
+  if [ -n "${KORVEL_BROWSER_PROBE:-}" ]; then
+    browser=$(echo "$work"/cpack/korvelpop-browser_*.deb)
+    [ -f "$browser" ] || { echo "FAIL: no korvelpop-browser package" >&2; exit 1; }
+    [ "$(dpkg-deb -f "$agent" Recommends)" = korvelpop-browser ] || fail "korvelpop does not recommend korvelpop-browser"
+    bdepends=$(dpkg-deb -f "$browser" Depends)
+    echo "korvelpop-browser Depends: $bdepends"
+    grep -q "libqt6webenginewidgets6" <<<"$bdepends" || fail "korvelpop-browser does not depend on the web engine"
+    grep -q "korvelpop (= $(dpkg-deb -f "$agent" Version))" <<<"$bdepends" ||
+      fail "korvelpop-browser does not depend on the agent of its own version"
+    dpkg-deb -x "$browser" "$root"
+  fi
+else
+  # As a distribution package does: prefix /usr into a staging root.
+  DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" || {
+    cat "$work/install.log" >&2
+    exit 1
+  }
+fi
 
 if [ "$mode" = validate ]; then
   missing=()
@@ -101,6 +139,12 @@ done
 if [ -n "${KORVEL_BROWSER_PROBE:-}" ]; then
   cp "$KORVEL_BROWSER_PROBE" "$root/usr/bin/probe_browser_module"
   "$root/usr/bin/probe_browser_module" || fail "the installed agent's folders do not hold a loadable browser module"
+fi
+
+if [ "$mode" = package ]; then
+  [ "$failures" -eq 0 ] || exit 1
+  echo "packages as expected"
+  exit 0
 fi
 
 # Any prefix other than /usr keeps the autostart entry under the prefix.
