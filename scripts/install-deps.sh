@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk fonts-ipafont-gothic dbus python3
   libical-dev qt6-webengine-dev xvfb xauth
   pulseaudio pulseaudio-utils
+  desktop-file-utils appstream librsvg2-bin dpkg-dev
 )
 
 missing=()
