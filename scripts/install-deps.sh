@@ -10,7 +10,7 @@ packages=(
   fonts-noto-cjk fonts-ipafont-gothic dbus python3
   libical-dev qt6-webengine-dev xvfb xauth
   pulseaudio pulseaudio-utils
-  trayer dunst xdotool x11-apps x11-utils x11-xserver-utils libglib2.0-bin
+  trayer dunst xdotool x11-apps x11-utils x11-xserver-utils
 )
 
 missing=()
