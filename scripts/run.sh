@@ -139,7 +139,12 @@ sleep 0.7
 xdotool key c
 sleep 1.5
 shoot 6-settings-window.png
-xdotool key Escape
+# Its cancel button (bottom right) closes it and lets the timer run again.
+settings=$(xdotool search --onlyvisible --name '^Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ$' | head -n1 || true)
+if [ -n "$settings" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$settings")"
+  xdotool mousemove $((X + WIDTH - 58)) $((Y + HEIGHT - 21)) click 1
+fi
 
 echo
 echo "Screenshots saved in: $shots"

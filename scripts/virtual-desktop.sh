@@ -20,14 +20,12 @@ vdesk_track() { VDESK_PIDS+=("$1"); }
 
 vdesk_stop() {
   local i pid
-  # Newest first: the caller's processes before the desktop they run on.
+  # One at a time, newest first: the agent ends (and tells the portal) while
+  # the portal, the bus and the screen are still there.
   for ((i = ${#VDESK_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${VDESK_PIDS[i]}
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${VDESK_PIDS[@]}"; do
-    # Give each a moment to go, then make sure.
-    for _ in $(seq 30); do
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done

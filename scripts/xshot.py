@@ -7,6 +7,7 @@
 import struct
 import subprocess
 import sys
+import signal
 import zlib
 
 
@@ -74,4 +75,6 @@ def main(argv):
 
 
 if __name__ == "__main__":
+    # Ctrl+C in a demo ends the picture quietly.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
     sys.exit(main(sys.argv[1:]))
