@@ -36,15 +36,15 @@ vdesk_stop() {
 }
 
 # vdesk_wait_for SECONDS COMMAND...: runs COMMAND every tenth of a second until
-# it succeeds; fails after SECONDS.
+# it succeeds; fails once SECONDS have passed, however slow COMMAND is.
 vdesk_wait_for() {
-  local limit=$(($1 * 10))
+  local deadline=$((SECONDS + $1))
   shift
-  for ((n = 0; n < limit; n++)); do
+  while true; do
     "$@" >/dev/null 2>&1 && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 vdesk_start() {

@@ -44,7 +44,7 @@ wait_for() { # wait_for SECONDS WHAT COMMAND...
 }
 calls() { cat "$tmp/calls.log" 2>/dev/null || true; }
 # The operations the portal received, one per line.
-operations() { calls | python3 -c 'import json,sys; [print(json.loads(l)["operation"]) for l in sys.stdin]'; }
+operations() { calls | sed -n 's/^{"operation":"\([A-Za-z]*\)".*/\1/p'; }
 # The last call of an operation, as "param=value" lines.
 last_call() {
   calls | python3 -c '
