@@ -29,7 +29,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL: $*" | tr "\n" " " >&2; echo >&2
   echo "--- portal calls" >&2; cat "$tmp/calls.log" >&2 || true
   echo "--- notifications" >&2; cat "$tmp/desk/notifications.log" >&2 || true
   echo "--- agent" >&2; tail -n 30 "$tmp/agent.log" >&2 || true
@@ -55,7 +55,8 @@ if found:
         print("%s=%s" % (k, v))
 ' "$1"
 }
-has_op() { operations | grep -qx "$1"; }
+# (grep reads to the end: with pipefail, grep -q would fail the pipe it leaves early)
+has_op() { operations | grep -x "$1" >/dev/null; }
 count_of() { operations | grep -cx "$1" || true; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 notified() { grep -qF -- "$1" "$tmp/desk/notifications.log"; }
@@ -159,16 +160,22 @@ notes_shown() { [ "$(python3 "$root/scripts/xshot.py" pixels $points | tr '\n' '
 wait_for 10 "the notes did not appear in their colours at the top left (got: $(python3 "$root/scripts/xshot.py" pixels $points | tr '\n' ' '))" notes_shown
 
 # --- Away through the presence item and the destination dialog.
-xdotool mousemove "$icon_x" "$icon_y" click 3
+# The presence item from the tray menu, by its letter; a menu that did not
+# open in time is tried again, each try given a few seconds to show its effect.
+choose_presence() { # choose_presence WHAT CHECK...
+  local what=$1
+  shift
+  for _ in 1 2 3 4; do
+    xdotool mousemove "$icon_x" "$icon_y" click 3
+    sleep 0.5
+    xdotool key b
+    vdesk_wait_for 8 "$@" && return 0
+    xdotool key Escape
+  done
+  fail "$what"
+}
 dialog_window() { xdotool search --onlyvisible --name '^行き先は？$' | head -n1 | grep .; }
-menu_tries=0
-until dialog_window >/dev/null 2>&1; do
-  # The menu takes the item's letter once it shows.
-  sleep 0.3
-  xdotool key b
-  menu_tries=$((menu_tries + 1))
-  [ $menu_tries -lt 15 ] || fail "the destination dialog did not open from the tray menu"
-done
+choose_presence "the destination dialog did not open from the tray menu" dialog_window
 dialog=$(dialog_window)
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool windowfocus --sync "$dialog" || true
@@ -188,14 +195,8 @@ grep -qxF "ComeBack=$comeback" <<<"$away" || fail "NotLives return: $away"
 
 # --- Back to present, so that the exit reports away once more.
 setlives_before=$(count_of SetLives)
-xdotool mousemove "$icon_x" "$icon_y" click 3
-menu_tries=0
-until [ "$(count_of SetLives)" -gt "$setlives_before" ]; do
-  sleep 0.3
-  xdotool key b
-  menu_tries=$((menu_tries + 1))
-  [ $menu_tries -lt 15 ] || fail "the presence item did not report present again"
-done
+more_setlives() { [ "$(count_of SetLives)" -gt "$setlives_before" ]; }
+choose_presence "the presence item did not report present again" more_setlives
 wait_for 10 "no welcome-back notification" notified "おかえりなさい。在席になりました。"
 
 # --- SIGTERM: the away report, the settings saved, the process ends.
@@ -203,7 +204,8 @@ notlives_before=$(count_of NotLives)
 kill -TERM "$agent"
 wait_for 15 "the agent did not end after SIGTERM" ended "$agent"
 [ "$(count_of NotLives)" -gt "$notlives_before" ] || fail "no NotLives at the exit"
-last_call NotLives | grep -qxF "Comment= " || fail "exit NotLives: $(last_call NotLives)"
+farewell=$(last_call NotLives)
+grep -qxF "Comment= " <<<"$farewell" && grep -qxF "ComeBack= " <<<"$farewell" || fail "exit NotLives: $farewell"
 [ "$(stat -c %a "$ini")" = 600 ] || fail "settings file mode $(stat -c %a "$ini")"
 python3 - "$tmp/settings-before.ini" "$ini" <<'PY' || fail "the settings changed at the exit"
 import sys
