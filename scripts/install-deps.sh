@@ -11,6 +11,7 @@ packages=(
   libical-dev qt6-webengine-dev xvfb xauth
   pulseaudio pulseaudio-utils
   desktop-file-utils appstream librsvg2-bin dpkg-dev
+  trayer dunst xdotool x11-apps x11-utils x11-xserver-utils
 )
 
 missing=()

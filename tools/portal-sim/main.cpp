@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
@@ -20,6 +22,19 @@ int Fail(const QString& message)
 {
     std::fprintf(stderr, "portal-sim: %s\n", qPrintable(message));
     return 2;
+}
+
+// One line of JSON per service call: the operation and its parameters as the
+// agent sent them, so that a script can check what the portal was told.
+QByteArray CallLogLine(const PortalCall& call)
+{
+    QJsonObject parameters;
+    for (const PortalXml& child : call.operationElement.children)
+        parameters.insert(child.name, child.text);
+    const QJsonObject line{{QStringLiteral("operation"), call.operation},
+                           {QStringLiteral("parameters"), parameters},
+                           {QStringLiteral("status"), call.status}};
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 } // namespace
 
@@ -48,7 +63,12 @@ int main(int argc, char* argv[])
                                             QStringLiteral("Write the port listened on into this file."),
                                             QStringLiteral("file"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not log requests."));
-    parser.addOptions({scenarioOption, addressOption, portOption, folderOption, portFileOption, quietOption});
+    const QCommandLineOption logOption(
+        QStringLiteral("log"),
+        QStringLiteral("Append every service call, with its parameters, to this file as one JSON line."),
+        QStringLiteral("file"));
+    parser.addOptions(
+        {scenarioOption, addressOption, portOption, folderOption, portFileOption, quietOption, logOption});
     parser.process(app);
 
     PortalScenario scenario;
@@ -81,9 +101,20 @@ int main(int argc, char* argv[])
     if (!portOk || port > 65535)
         return Fail(QStringLiteral("%1 is not a port").arg(parser.value(portOption)));
 
+    QFile callLog;
+    if (parser.isSet(logOption)) {
+        callLog.setFileName(parser.value(logOption));
+        if (!callLog.open(QIODevice::WriteOnly | QIODevice::Append))
+            return Fail(QStringLiteral("cannot write %1: %2").arg(callLog.fileName(), callLog.errorString()));
+    }
+
     PortalService service(scenario);
     const bool quiet = parser.isSet(quietOption);
-    service.onServed = [quiet](const PortalCall& call) {
+    service.onServed = [quiet, &callLog](const PortalCall& call) {
+        if (callLog.isOpen() && call.soap) {
+            callLog.write(CallLogLine(call));
+            callLog.flush();
+        }
         if (quiet)
             return;
         QByteArray line = call.http.method + ' ' + call.http.target;

@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# The agent as a user meets it: started on a virtual desktop with a settings
+# file that logs in at start, against the stand-in portal on 127.0.0.1. Every
+# check looks from outside the process: the calls the portal received, the
+# notifications the daemon showed, the tray's windows and the screen's pixels.
+# Usage: desktop_e2e.sh <KorvelPop> <portal-sim> <korvel-setting-cipher>
+set -euo pipefail
+agent_build=$1 sim=$2 cipher=$3
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+missing=()
+for tool in Xvfb trayer dunst dbus-daemon xdotool xwd xwininfo python3; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "SKIP: not installed: ${missing[*]} (scripts/install-deps.sh installs them)"
+  exit 77
+fi
+
+# shellcheck source=../../scripts/virtual-desktop.sh
+source "$root/scripts/virtual-desktop.sh"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/korvel-e2e.XXXXXX")
+cleanup() {
+  vdesk_stop
+  if [ "${KEEP_E2E:-}" = 1 ]; then echo "kept: $tmp"; else rm -rf "$tmp"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+fail() {
+  echo "FAIL: $*" | tr "\n" " " >&2; echo >&2
+  echo "--- portal calls" >&2; cat "$tmp/calls.log" >&2 || true
+  echo "--- notifications" >&2; cat "$tmp/desk/notifications.log" >&2 || true
+  echo "--- agent" >&2; tail -n 30 "$tmp/agent.log" >&2 || true
+  python3 "$root/scripts/xshot.py" png "$tmp/failure.png" 2>/dev/null &&
+    echo "screen at the failure: $tmp/failure.png (KEEP_E2E=1 keeps it)" >&2
+  exit 1
+}
+wait_for() { # wait_for SECONDS WHAT COMMAND...
+  local seconds=$1 what=$2
+  shift 2
+  vdesk_wait_for "$seconds" "$@" || fail "$what"
+}
+calls() { cat "$tmp/calls.log" 2>/dev/null || true; }
+# The operations the portal received, one per line.
+operations() { calls | sed -n 's/^{"operation":"\([A-Za-z]*\)".*/\1/p'; }
+# The last call of an operation, as "param=value" lines.
+last_call() {
+  calls | python3 -c '
+import json, sys
+found = [json.loads(l) for l in sys.stdin if json.loads(l)["operation"] == sys.argv[1]]
+if found:
+    for k, v in sorted(found[-1]["parameters"].items()):
+        print("%s=%s" % (k, v))
+' "$1"
+}
+# (grep reads to the end: with pipefail, grep -q would fail the pipe it leaves early)
+has_op() { operations | grep -x "$1" >/dev/null; }
+count_of() { operations | grep -cx "$1" || true; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+notified() { grep -qF -- "$1" "$tmp/desk/notifications.log"; }
+
+# A home, configuration and runtime folder of the test's own. Whoever runs the
+# test, root included, the agent's lock and settings stay in here.
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+unset WAYLAND_DISPLAY SESSION_MANAGER
+
+vdesk_start "$tmp/desk" || fail "the virtual desktop did not start"
+
+"$sim" --scenario "$root/tools/portal-sim/demo-scenario.json" --port 0 --port-file "$tmp/port" \
+  --log "$tmp/calls.log" --quiet >"$tmp/sim.log" 2>&1 &
+vdesk_track $!
+wait_for 10 "portal-sim did not start" test -s "$tmp/port"
+url="http://127.0.0.1:$(head -n1 "$tmp/port")/korvel"
+
+# The agent keeps its settings beside its executable: a copy of its own here
+# leaves the build folder's settings alone.
+mkdir "$tmp/app"
+cp "$agent_build" "$tmp/app/KorvelPop"
+ini=$tmp/app/KorvelPop.ini
+password=korvel
+stored=$(printf '%s\n' "$password" | "$cipher")
+[ -n "$stored" ] && [ "$stored" != "$password" ] || fail "the password was not encoded: '$stored'"
+(umask 077 && cat >"$ini" <<INI)
+[SETTING]
+URL=$url
+USR=yamada
+PWD=$stored
+AUTOLOGIN=1
+AUTOCHK=1
+SCHALERM=1
+SCHALERMH=00
+SCHALERMM=10
+[AUTOCHK]
+INTERVAL=3
+INI
+cp "$ini" "$tmp/settings-before.ini"
+
+"$tmp/app/KorvelPop" >"$tmp/agent.log" 2>&1 &
+agent=$!
+vdesk_track "$agent"
+
+# --- The icon is embedded in the tray.
+tray_icon() { # prints "x y" of the centre of the agent's icon inside the panel
+  xwininfo -root -tree | python3 -c '
+import re, sys
+lines = sys.stdin.read().splitlines()
+panel = None
+for i, line in enumerate(lines):
+    if "(\"panel\" \"trayer\")" in line:
+        panel = len(line) - len(line.lstrip())
+        continue
+    if panel is not None:
+        indent = len(line) - len(line.lstrip())
+        if indent <= panel and line.strip():
+            break
+        m = re.search(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", line)
+        if m and int(m.group(1)) >= 8 and int(m.group(2)) >= 8:
+            w, h, x, y = map(int, m.groups())
+            print(x + w // 2, y + h // 2)
+            sys.exit(0)
+sys.exit(1)'
+}
+wait_for 20 "the agent's icon never appeared in the tray" tray_icon
+read -r icon_x icon_y < <(tray_icon)
+echo "tray icon at $icon_x,$icon_y"
+
+# --- Login with the MD5 of the stored password, the presence report, the poll.
+wait_for 20 "no poll after the login" has_op Schedule
+first_ops=$(operations | head -n 6 | tr '\n' ' ')
+[ "$first_ops" = "Login SetLives MailList MsgBoard ApprovalRequest Schedule " ] ||
+  fail "calls after the start: $first_ops"
+md5=$(printf '%s' "$password" | md5sum | cut -d' ' -f1)
+login=$(last_call Login)
+grep -qx "Password=$md5" <<<"$login" || fail "Login did not carry the password's MD5: $login"
+grep -qx "UserName=yamada" <<<"$login" || fail "Login did not carry the user name: $login"
+
+# --- The status balloon of the login and the news balloon reached the daemon.
+wait_for 10 "no news notification" notified "メッセージがあります"
+notified "自動ﾁｪｯｸﾓｰﾄﾞ" || fail "no login status notification"
+grep -qF "在席中" "$tmp/desk/notifications.log" || fail "the status notification did not say present"
+grep -qF "Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ" "$tmp/desk/notifications.log" || fail "notification title"
+
+# --- A second start ends at once and leaves the first alone.
+timeout 10 "$tmp/app/KorvelPop" >"$tmp/second.log" 2>&1 || fail "a second start did not end at once with 0 (rc $?)"
+kill -0 "$agent" || fail "the first agent ended with the second start"
+
+# --- A click on the icon opens the four notes, stacked at the top left.
+xdotool mousemove "$icon_x" "$icon_y" click 1
+# Mail fuchsia, schedule aqua, message yellow, approval lime; each note is
+# 40 pixels high, 5 apart, from (5, 5). Points on the edge strips that no
+# caption text or button reaches.
+points="8,7 8,52 8,97 8,142"
+expected="ff00ff 00ffff ffff00 00ff00"
+notes_shown() { [ "$(python3 "$root/scripts/xshot.py" pixels $points | tr '\n' ' ')" = "$expected " ]; }
+wait_for 10 "the notes did not appear in their colours at the top left (got: $(python3 "$root/scripts/xshot.py" pixels $points | tr '\n' ' '))" notes_shown
+
+# --- Away through the presence item and the destination dialog.
+# The presence item from the tray menu, by its letter; a menu that did not
+# open in time is tried again, each try given a few seconds to show its effect.
+choose_presence() { # choose_presence WHAT CHECK...
+  local what=$1
+  shift
+  for _ in 1 2 3 4; do
+    xdotool mousemove "$icon_x" "$icon_y" click 3
+    sleep 0.5
+    xdotool key b
+    vdesk_wait_for 8 "$@" && return 0
+    xdotool key Escape
+  done
+  fail "$what"
+}
+dialog_window() { xdotool search --onlyvisible --name '^行き先は？$' | head -n1 | grep .; }
+choose_presence "the destination dialog did not open from the tray menu" dialog_window
+dialog=$(dialog_window)
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool windowfocus --sync "$dialog" || true
+destination="Osaka branch 06-1234"
+comeback="17:00 back"
+# The destination field has the focus when the dialog opens.
+xdotool mousemove $((X + 150)) $((Y + 37)) click 1
+xdotool key ctrl+a
+xdotool type --delay 20 "$destination"
+xdotool mousemove $((X + 200)) $((Y + 70)) click 1
+xdotool type --delay 20 "$comeback"
+xdotool key alt+g
+wait_for 10 "no NotLives after Go" has_op NotLives
+away=$(last_call NotLives)
+grep -qxF "Comment=$destination" <<<"$away" || fail "NotLives destination: $away"
+grep -qxF "ComeBack=$comeback" <<<"$away" || fail "NotLives return: $away"
+
+# --- Back to present, so that the exit reports away once more.
+setlives_before=$(count_of SetLives)
+more_setlives() { [ "$(count_of SetLives)" -gt "$setlives_before" ]; }
+choose_presence "the presence item did not report present again" more_setlives
+wait_for 10 "no welcome-back notification" notified "おかえりなさい。在席になりました。"
+
+# --- SIGTERM: the away report, the settings saved, the process ends.
+notlives_before=$(count_of NotLives)
+kill -TERM "$agent"
+wait_for 15 "the agent did not end after SIGTERM" ended "$agent"
+[ "$(count_of NotLives)" -gt "$notlives_before" ] || fail "no NotLives at the exit"
+farewell=$(last_call NotLives)
+grep -qxF "Comment= " <<<"$farewell" && grep -qxF "ComeBack= " <<<"$farewell" || fail "exit NotLives: $farewell"
+[ "$(stat -c %a "$ini")" = 600 ] || fail "settings file mode $(stat -c %a "$ini")"
+python3 - "$tmp/settings-before.ini" "$ini" <<'PY' || fail "the settings changed at the exit"
+import sys
+def read(path):
+    values, section = {}, ""
+    for line in open(path, encoding="utf-8"):
+        line = line.strip()
+        if line.startswith("["):
+            section = line.strip("[]").upper()
+        elif "=" in line:
+            key, value = line.split("=", 1)
+            values[(section, key.upper())] = value
+    return values
+before, after = read(sys.argv[1]), read(sys.argv[2])
+changed = {k: (v, after.get(k)) for k, v in before.items() if after.get(k) != v}
+if changed:
+    print("changed:", changed)
+    sys.exit(1)
+PY
+echo "PASS"
