@@ -2,7 +2,7 @@
 
 #include <QScopeGuard>
 
-#include "service/curl_transport.h"
+#include "service/http_transport.h"
 #include "service/secret_wipe.h"
 #include "service/soap_request.h"
 
@@ -105,7 +105,7 @@ private:
 } // namespace
 
 ServiceClient::ServiceClient(QObject* parent) :
-    ServiceClient(std::make_unique<CurlTransport>(), parent)
+    ServiceClient(std::make_unique<HttpTransport>(), parent)
 {}
 
 ServiceClient::ServiceClient(std::unique_ptr<SoapTransport> transport, QObject* parent) :

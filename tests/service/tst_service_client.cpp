@@ -11,6 +11,7 @@
 #include "fakes/fake_portal.h"
 #include "fakes/sanitizers.h"
 #include "platform/code_page.h"
+#include "platform/session_ending.h"
 #include "service/service_client.h"
 #include "service/soap_request.h"
 
@@ -51,6 +52,8 @@ private slots:
     void hugeAnswerIsRefusedWithBoundedMemory_data();
     void hugeAnswerIsRefusedWithBoundedMemory();
     void droppedConnection();
+    void sessionEndCutsACallShort();
+    void requestGoesThroughTheEnvironmentsProxy();
     void brokenAnswers_data();
     void brokenAnswers();
 };
@@ -374,6 +377,39 @@ void TestServiceClient::droppedConnection()
     const QString tail =
         QStringLiteral(" - URL:%1 - SOAPAction:http://tempuri.org/popup/POPUPSV/MsgDel").arg(portal.serviceUrl());
     QVERIFY2(error.endsWith(tail) && error.size() > tail.size(), qPrintable(error));
+}
+
+void TestServiceClient::sessionEndCutsACallShort()
+{
+    FakePortal portal;
+    PortalHttpResponse hang;
+    hang.mode = PortalHttpResponse::Mode::Hang;
+    portal.setAnswer(QString(), hang);
+    ServiceClient client; // with the full time-out: only the session's end can cut it short
+    RaiseSessionEnding();
+    const QString error = ErrorOf([&] { client.proxy(portal.serviceUrl())->MsgBoard(1); });
+    ClearSessionEnding();
+    QCOMPARE(error,
+             QStringLiteral("Call aborted: the session is ending - URL:%1 - "
+                            "SOAPAction:http://tempuri.org/popup/POPUPSV/MsgBoard")
+                 .arg(portal.serviceUrl()));
+    portal.clearAnswers();
+    QCOMPARE(client.proxy(portal.serviceUrl())->SetLives(1), 0);
+}
+
+void TestServiceClient::requestGoesThroughTheEnvironmentsProxy()
+{
+    // The fake portal stands in for the proxy: it receives the whole address
+    // (and, knowing no such page, says so).
+    FakePortal portal;
+    const QString url = QStringLiteral("http://portal.invalid:8080/korvel/ws/POPUPSV.asmx");
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(portal.port()).toLatin1());
+    const auto unset = qScopeGuard([] { qunsetenv("http_proxy"); });
+    ServiceClient client;
+    QCOMPARE(ErrorOf([&] { client.proxy(url)->SetLives(1001); }), QStringLiteral("Not Found (404) - '%1'").arg(url));
+    QCOMPARE(portal.calls().size(), 1);
+    QCOMPARE(portal.calls()[0].http.target, url.toUtf8());
+    QCOMPARE(portal.calls()[0].http.header("Host"), QByteArray("portal.invalid:8080"));
 }
 
 void TestServiceClient::brokenAnswers_data()
