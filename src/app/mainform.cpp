@@ -101,7 +101,17 @@ void TMainForm::FormCreate()
     SoundEnablerClick();
     WarnUnreachable = true;
     Idle.AutoAway = false;
-    desktop_.pause->sleep(500);
+    // The rest waits for the event loop: the tray icon is painted first, and
+    // the login and its first check follow the pause in the same order.
+    desktop_.pause->after(500, this, [this] {
+        if (closeState_ != CloseState::Running || SessionEnding())
+            return;
+        FinishStartUp();
+    });
+}
+
+void TMainForm::FinishStartUp()
+{
     if (const auto user = desktop_.system->userName()) {
         // Besides the Windows account of that name, the system's own
         // administrator may register the web server's credentials.

@@ -168,6 +168,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Start-up after the first paint: the login decision and its first check.
+    void FinishStartUp();
     // Tests reach the window's state through this one door.
     friend class MainFormProbe;
 

@@ -131,18 +131,15 @@ private:
     QTimer* feed_ = nullptr;
 };
 
+// The tone thread and its audio client are made with the first tone: an
+// agent whose alarm never sounds never loads the sound system.
 class ToneBeeper final : public Beeper {
 public:
-    ToneBeeper()
-    {
-        thread_.setObjectName(QStringLiteral("KorvelBeeper"));
-        worker_ = new ToneWorker;
-        worker_->moveToThread(&thread_);
-        QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-        thread_.start();
-    }
+    ToneBeeper() = default;
     ~ToneBeeper() override
     {
+        if (!worker_)
+            return;
         thread_.quit();
         thread_.wait();
     }
@@ -152,12 +149,24 @@ public:
         const QList<BeeperTone> tones = PresetTones(sound);
         if (tones.isEmpty())
             return;
+        startOnce();
         ToneWorker* worker = worker_;
         QMetaObject::invokeMethod(
             worker, [worker, tones] { worker->enqueue(tones); }, Qt::QueuedConnection);
     }
 
 private:
+    void startOnce()
+    {
+        if (worker_)
+            return;
+        thread_.setObjectName(QStringLiteral("KorvelBeeper"));
+        worker_ = new ToneWorker;
+        worker_->moveToThread(&thread_);
+        QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+        thread_.start();
+    }
+
     QThread thread_;
     ToneWorker* worker_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/pause.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -16,4 +18,9 @@ void BlockingPause::sleep(int milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(now));
         milliseconds -= now;
     }
+}
+
+void BlockingPause::after(int milliseconds, QObject* context, std::function<void()> then)
+{
+    QTimer::singleShot(milliseconds, context, std::move(then));
 }

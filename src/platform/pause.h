@@ -1,14 +1,21 @@
 #pragma once
+#include <functional>
 
-// A pause that holds the calling thread. Tests substitute a recorder so that no
-// test ever waits for real time.
+class QObject;
+
+// Pauses. Tests substitute a recorder so that no test ever waits for real time.
 class Pause {
 public:
     virtual ~Pause() = default;
+    // Holds the calling thread.
     virtual void sleep(int milliseconds) = 0;
+    // Lets the event loop run (and the windows paint) for that long, then runs
+    // `then`, unless `context` is gone by then.
+    virtual void after(int milliseconds, QObject* context, std::function<void()> then) = 0;
 };
 
 class BlockingPause final : public Pause {
 public:
     void sleep(int milliseconds) override;
+    void after(int milliseconds, QObject* context, std::function<void()> then) override;
 };

@@ -8,6 +8,7 @@
 
 #include "fakes/fake_agent.h"
 #include "fakes/main_form_probe.h"
+#include "platform/session_ending.h"
 #include "tray/image_list.h"
 
 namespace {
@@ -21,6 +22,7 @@ class TestLogin : public QObject {
 private slots:
     void startupDecision_data();
     void startupDecision();
+    void startUpWaitsForTheEventLoop();
     void passwordTrimmedUserAsTyped();
     void loginOutcomes_data();
     void loginOutcomes();
@@ -59,6 +61,33 @@ void TestLogin::startupDecision()
         QVERIFY(!agent.form->IsLoggedIn());
     } else {
         QCOMPARE(MainFormProbe::userInfo(*agent.form).UniqID, 1001);
+    }
+}
+
+// The window and the tray icon are there when the constructor returns; the
+// pause, the login and its first check come from the event loop, after the
+// first paint, and not at all when the session ended meanwhile.
+void TestLogin::startUpWaitsForTheEventLoop()
+{
+    for (const bool sessionEndsMeanwhile : {false, true}) {
+        FakeAgent agent;
+        agent.fake.pause.holdAfter = true;
+        agent.start(agent.settingsFor("yamada", "korvel", true));
+        QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1->iconVisible());
+        QVERIFY(!MainFormProbe::tray(*agent.form).CoolTrayIcon1->isEnabled()); // no clicks before the login
+        QCOMPARE(agent.operations(), QStringList());
+        QCOMPARE(agent.fake.pause.held.size(), 1);
+        QCOMPARE(agent.fake.pause.held[0].milliseconds, 500);
+        if (sessionEndsMeanwhile)
+            agent.form->WMEndSession();
+        agent.fake.pause.runHeld();
+        if (sessionEndsMeanwhile) {
+            QCOMPARE(agent.operations(), QStringList());
+            ClearSessionEnding();
+        } else {
+            QCOMPARE(agent.operations().mid(0, 2), (QStringList{"Login", "SetLives"}));
+            QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1->isEnabled());
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 // Test doubles for the desktop facilities, and a Desktop bundle made of them.
 #include <QList>
 #include <QString>
@@ -62,6 +63,33 @@ public:
         if (onSleep)
             onSleep(milliseconds);
     }
+    // Runs at once (for the agent, its event loop ran while it waited), or,
+    // with holdAfter, when the test calls runHeld().
+    void after(int milliseconds, QObject* context, std::function<void()> then) override
+    {
+        if (holdAfter) {
+            held.append({QPointer<QObject>(context), milliseconds, std::move(then)});
+            return;
+        }
+        sleep(milliseconds);
+        then();
+    }
+    void runHeld()
+    {
+        const auto due = std::exchange(held, {});
+        for (const Held& h : due) {
+            sleep(h.milliseconds);
+            if (h.context)
+                h.then();
+        }
+    }
+    struct Held {
+        QPointer<QObject> context;
+        int milliseconds = 0;
+        std::function<void()> then;
+    };
+    bool holdAfter = false;
+    QList<Held> held;
     QList<int> pauses;
     FakeClock* clock = nullptr;
     std::function<void(int)> onSleep;
