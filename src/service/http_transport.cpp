@@ -67,7 +67,8 @@ bool offersBasic(const HttpResponseParser& answer)
 } // namespace
 
 struct HttpTransport::Impl {
-    std::unique_ptr<QSslSocket> socket;
+    // A plain socket for http: the TLS library is loaded only for https.
+    std::unique_ptr<QTcpSocket> socket;
     QString connectionKey; // where the open connection goes, and through what
 
     void drop()
@@ -116,7 +117,14 @@ struct HttpTransport::Impl {
                 return true;
         }
         drop();
-        socket = std::make_unique<QSslSocket>();
+        QSslSocket* tls = nullptr;
+        if (secure) {
+            auto encrypted = std::make_unique<QSslSocket>();
+            tls = encrypted.get();
+            socket = std::move(encrypted);
+        } else {
+            socket = std::make_unique<QTcpSocket>();
+        }
         socket->setReadBufferSize(SocketReadBufferBytes);
         // An HTTP proxy for plain HTTP is spoken to directly (it gets the whole
         // address); any other proxy carries the connection as a tunnel. No
@@ -128,14 +136,14 @@ struct HttpTransport::Impl {
         const QString timeout = QStringLiteral("Connection timed out after %1 milliseconds").arg(connectTimeoutMs);
         if (viaHttpProxy)
             socket->connectToHost(proxy.proxy.hostName(), proxy.proxy.port());
-        else if (secure)
-            socket->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)));
+        else if (tls)
+            tls->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)));
         else
             socket->connectToHost(url.host(), static_cast<quint16>(url.port(80)));
         wait(connecting, timeout, [&](int ms) { return socket->waitForConnected(ms); });
-        if (secure) {
+        if (tls) {
             // Certificates are checked by the socket; a failed check ends here.
-            wait(connecting, timeout, [&](int ms) { return socket->waitForEncrypted(ms); });
+            wait(connecting, timeout, [&](int ms) { return tls->waitForEncrypted(ms); });
         }
         connectionKey = key;
         return false;

@@ -13,8 +13,12 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <QEvent>
+#include <QPointer>
 #include <algorithm>
+#include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "core/password_mask.h"
 #include "platform/japanese_font.h"
@@ -23,7 +27,13 @@
 
 namespace {
 
-template <typename W> W* place(W* widget, int x, int y, int w = -1, int h = -1)
+// The window is laid out when it is first shown (or drawn): measuring its
+// captions loads the Japanese font, which an agent whose settings window
+// stays hidden all day never needs. While the controls are made, every
+// placement is kept here; later ones happen at once.
+std::vector<std::function<void()>>* pendingPlacements = nullptr;
+
+template <typename W> void placeNow(W* widget, int x, int y, int w, int h)
 {
     if (w < 0) {
         widget->adjustSize();
@@ -39,8 +49,60 @@ template <typename W> W* place(W* widget, int x, int y, int w = -1, int h = -1)
         }
         widget->setGeometry(x, y, w, h);
     }
+}
+
+template <typename W> W* place(W* widget, int x, int y, int w = -1, int h = -1)
+{
+    if (w >= 0 && h >= 0)
+        widget->setGeometry(x, y, w, h); // the frame is right at once; only a caption may widen it
+    if (pendingPlacements) {
+        pendingPlacements->push_back([widget = QPointer<W>(widget), x, y, w, h] {
+            if (widget)
+                placeNow(widget.data(), x, y, w, h);
+        });
+    } else {
+        placeNow(widget, x, y, w, h);
+    }
     return widget;
 }
+
+// A group box measures its title as soon as it has one: the title waits too.
+QGroupBox* group(QWidget* window, const QString& title, int x, int y, int w, int h)
+{
+    auto* box = new QGroupBox(window);
+    box->setGeometry(x, y, w, h);
+    pendingPlacements->push_back([box = QPointer<QGroupBox>(box), title] {
+        if (box)
+            box->setTitle(title);
+    });
+    return box;
+}
+
+// Runs the kept placements the first time the window is polished (just
+// before it is first shown or drawn).
+class LayOutWhenPolished final : public QObject {
+public:
+    LayOutWhenPolished(QWidget* window, std::vector<std::function<void()>> steps) :
+        QObject(window),
+        steps_(std::move(steps))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && watched == parent()) {
+            watched->removeEventFilter(this);
+            for (const auto& step : std::exchange(steps_, {}))
+                step();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::function<void()>> steps_;
+};
 
 QLabel* label(QWidget* parent, const QString& text, int x, int y)
 {
@@ -67,11 +129,17 @@ void SettingsControls::create(QWidget* window)
 {
     using namespace SettingsWindowTexts;
     window->setFixedSize(345, 456);
-    window->setFont(SettingsWindowFont());
     window->setBackgroundRole(QPalette::Button);
     window->setAutoFillBackground(true);
 
-    ConnectionGroup = place(new QGroupBox(ConnectionCaption, window), 12, 9, 322, 97);
+    // The Japanese font itself comes with the layout: a line edit lays out
+    // its (empty) text as soon as it is made, in the window's font.
+    std::vector<std::function<void()>> placements{[window = QPointer<QWidget>(window)] {
+        if (window)
+            window->setFont(SettingsWindowFont());
+    }};
+    pendingPlacements = &placements;
+    ConnectionGroup = group(window, ConnectionCaption, 12, 9, 322, 97);
     QWidget* g = ConnectionGroup;
     label(g, QStringLiteral("URL"), 42, 21);
     URLEdit = place(new QLineEdit(g), 72, 18, 235, 20);
@@ -97,7 +165,7 @@ void SettingsControls::create(QWidget* window)
     SpeedButton1->setToolTip(LoginTestHint);
     SpeedButton1->setAutoRaise(true);
 
-    BehaviourGroup = place(new QGroupBox(BehaviourCaption, window), 12, 111, 322, 304);
+    BehaviourGroup = group(window, BehaviourCaption, 12, 111, 322, 304);
     g = BehaviourGroup;
     AutoLogin = place(new QCheckBox(AutoLoginCaption, g), 9, 21, 211, 19);
     AutoLogin->setObjectName(QStringLiteral("AutoLogin"));
@@ -156,13 +224,15 @@ void SettingsControls::create(QWidget* window)
     MinuteEdit->setInputMask(QStringLiteral("90;_"));
     label(g, MinutesLabel, 222, 237);
     IdleCheck = new QCheckBox(IdleCaption, g);
-    {
+    placements.push_back([idle = QPointer<QCheckBox>(IdleCheck)] {
+        if (!idle)
+            return;
         // The longest caption: the Linux gothic is a little wider than the
         // original font, so it is set half a pixel tighter to stay whole.
-        QFont tighter = IdleCheck->font();
+        QFont tighter = idle->font();
         tighter.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
-        IdleCheck->setFont(tighter);
-    }
+        idle->setFont(tighter);
+    });
     place(IdleCheck, 9, 264, 289, 31);
     IdleCheck->setObjectName(QStringLiteral("IdleCheck"));
     IdleCheck->setToolTip(IdleHint);
@@ -184,6 +254,9 @@ void SettingsControls::create(QWidget* window)
     // Text fields take plain characters: no input method composition.
     for (QLineEdit* field : {URLEdit, UsrEdit, PwdEdit, HourEdit, MinuteEdit, SoundFileName->edit()})
         field->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    pendingPlacements = nullptr;
+    new LayOutWhenPolished(window, std::move(placements));
 }
 
 QString SettingsControls::portalUrl() const
