@@ -1,8 +1,8 @@
 // Any bytes as the user's iCalendar file: walked to its end as the
 // registration walks it (events, time zones with their rules, recurring
 // series), every item put through the candidate rules, the bounds holding.
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
