@@ -156,7 +156,9 @@ public:
                 after = i;
         const Line& line = lines_[after];
         QByteArray insert = codePage_.fromUnicode(key) + '=' + value + eol;
-        if (line.next == line.end) // the last line had no line end
+        // The last line had no line end, or only a lone "\r" (a file cut
+        // short after it): without one of ours the key would join its value.
+        if (line.next == data_.size() && !data_.endsWith('\n'))
             insert.prepend(eol);
         return data_.left(line.next) + insert + data_.mid(line.next);
     }

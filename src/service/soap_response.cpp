@@ -312,7 +312,10 @@ SoapResponse::SoapResponse(const QByteArray& body) :
             return e >= 0 ? doc_.text(e).toString() : QString();
         };
         const int detail = FirstChildNamed(doc_, wrapper_, u"detail");
-        QString faultString = childText(u"faultstring");
+        // Only the part the user can read is copied: a fault string of many
+        // megabytes must not be held twice more on its way to a box.
+        const int faultStringElement = FirstChildNamed(doc_, wrapper_, u"faultstring");
+        QStringView faultString = faultStringElement >= 0 ? doc_.text(faultStringElement) : QStringView();
         const QString faultCode = childText(u"faultcode");
         // A fault without its text still has to tell the user something.
         if (faultString.trimmed().isEmpty())

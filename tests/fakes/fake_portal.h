@@ -2,6 +2,8 @@
 // The fake portal for tests: the stand-in portal served over real HTTP on
 // 127.0.0.1, on a free port, from a thread of its own so that the agent's
 // blocking calls can reach it.
+#include <thread>
+
 #include "portal_service.h"
 
 class FakePortal : public PortalService {
@@ -21,4 +23,27 @@ public:
 
 private:
     PortalHttpServer server_;
+};
+
+// A server on 127.0.0.1 that answers every request with the same bytes and
+// then resets the connection: for answers no HTTP server sends on purpose
+// (a body cut off half-way). A connection that sends nothing (the agent's
+// reachability check) is simply closed.
+class RawReplyServer {
+public:
+    explicit RawReplyServer(QByteArray reply);
+    ~RawReplyServer();
+    RawReplyServer(const RawReplyServer&) = delete;
+    RawReplyServer& operator=(const RawReplyServer&) = delete;
+
+    quint16 port() const { return port_; }
+
+private:
+    void serve();
+
+    QByteArray reply_;
+    int listener_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    quint16 port_ = 0;
+    std::thread thread_;
 };
