@@ -98,9 +98,10 @@ void TestFaultTable::badAnswer_data()
     QTest::newRow("refused connection") << "refused" << exactly("サーバに接続できません");
     QTest::newRow("reset in the body") << "reset"
                                        << transport.arg(
-                                              "Recv failure: Connection reset by peer|Transferred a partial file");
+                                              "Connection closed before the end of the answer|The remote host "
+                                              "closed the connection|Connection reset by peer");
     QTest::newRow("silent past the time-out")
-        << "silent" << transport.arg("Operation timed out after [0-9]+ milliseconds with 0 bytes received");
+        << "silent" << transport.arg("Operation timed out after [0-9]+ milliseconds");
     QTest::newRow("401 for ever") << "401"
                                   << "^Unauthorized \\(401\\) - '%URL'$";
     QTest::newRow("500 with HTML") << "500html"
