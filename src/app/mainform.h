@@ -13,12 +13,17 @@
 #include "core/portal_records.h"
 #include "notify/alarm.h"
 #include "notify/kept_lists.h"
+#include "notify/quiet_hours.h"
 #include "notify/sticky_notes.h"
+#include "notify/unread_count.h"
 #include "platform/desktop.h"
+#include "platform/desktop_quiet.h"
 #include "platform/power_notice.h"
 #include "presence/idle_watch.h"
+#include "presence/return_time.h"
 #include "service/service_endpoint.h"
 #include "service/winauth.h"
+#include "settings/extra_settings.h"
 #include "settings/settings_window.h"
 #include "tray/tray_controls.h"
 #include "web/portal_browser.h"
@@ -163,6 +168,30 @@ public:
     // What the browser window reads and reports back through.
     BrowserHost BrowserWindowHost();
 
+    // ---- extras: quiet hours, the calendar's offer, the return prompt, the
+    // unread count (mainform_extra.cpp); all off until switched on ----
+    void CreateExtras(); // the submenu's handlers, the switches as stored, the timer
+    void QUIET30Click();
+    void QUIET60Click();
+    void QUIETAMClick();
+    void QUIETENDClick();
+    void ExtraSwitchClick(); // one of the three switches: stored at once
+    // Every half minute: a pause that ended, the desktop's quiet that ended,
+    // a return time that passed.
+    void ExtraTimerTimer();
+    // News arrived: true when they are held and counted instead of announced.
+    bool HoldNews();
+    // The badge and the hint, from the kept lists and the quiet hours.
+    void RefreshTrayExtras();
+    // The user has seen everything kept now.
+    void AcknowledgeUnread();
+    // The user's click on the icon: acknowledges, then the click's handler.
+    void TrayIconClicked();
+    // A click on a balloon: the return prompt's runs the presence command.
+    void TrayBalloonClicked();
+    void OfferCalendarAppointment(TDestForm& dest);
+    QDateTime WallNow() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -240,6 +269,20 @@ private:
 
     // ---- portal browser window ----
     PortalBrowser Browser;
+
+    // ---- extras ----
+    ExtraSettings Extras;
+    QuietHours Quiet;
+    UnreadItems Unread;
+    ReturnReminder Return;
+    QTimer* ExtraTimer = nullptr;
+    bool returnPromptShowing_ = false;
+    // The system's do-not-disturb, when the desktop handed in none.
+    std::unique_ptr<DesktopQuiet> ownDesktopQuiet_;
+    bool DesktopSilenced();
+    void QuietFor(QuietHours::Span span);
+    // Ends what has ended and says the summary.
+    void SettleQuiet();
 
     // ---- closing ----
     // Where the close sequence stands. Until an exit or the session's end

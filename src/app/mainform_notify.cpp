@@ -39,6 +39,7 @@ void ManualCheck(TMainForm& form, bool pollBusy, KeptLists& lists, NoteKind kind
         const Answer answer = ask(*proxy);
         // What a manual check shows is no news to the next poll.
         merge(lists, answer);
+        form.RefreshTrayExtras();
         if (!answer.isEmpty()) {
             (form.CreateStickyNote(kind).*fill)(answer);
         } else {
@@ -55,12 +56,14 @@ void ManualCheck(TMainForm& form, bool pollBusy, KeptLists& lists, NoteKind kind
 void TMainForm::ClearKeptLists()
 {
     Lists.clear();
+    RefreshTrayExtras();
 }
 
 void TMainForm::DropNotifications(NoteKind kind)
 {
     CloseStickyNote(kind);
     Lists.clear(kind);
+    RefreshTrayExtras();
 }
 
 void TMainForm::CloseStickyNotes()
@@ -144,6 +147,8 @@ void TMainForm::I1Click()
         WarnNotLoggedIn();
         return;
     }
+    // Everything kept is shown now: nothing of it is unread any more.
+    AcknowledgeUnread();
     // Each fill gets its own copy: a note must not change with the kept list.
     if (!Lists.KeptMailList.isEmpty())
         CreateStickyNote(NoteKind::Mail).ShowMailList(Lists.KeptMailList);

@@ -55,6 +55,7 @@ void TMainForm::Timer1Timer()
     PollBusy = true;
     const auto endOfPoll = [this] {
         PollBusy = false;
+        RefreshTrayExtras();
         if (Timer1->isActive()) {
             Timer1->start();
             ++PollRearms;
@@ -133,6 +134,9 @@ qint32 TMainForm::BeforeMinute() const
 
 void TMainForm::AnnounceNews()
 {
+    // Quiet hours, or the desktop's do-not-disturb: counted for the summary.
+    if (HoldNews())
+        return;
     HideBalloon();
     ShowBalloon(windowTitle(), PollingTexts::NewsArrived, BalloonIcon::Information, BalloonTimeout::Usual);
     SetTrayIconList(Tray.AlarmImage);

@@ -71,6 +71,8 @@ void TMainForm::ZAI1Click()
         {
             // A fresh dialog every time: it reads the stored destinations anew.
             TDestForm dest(this, *settingsFile_);
+            if (Extras.calendarOffer)
+                OfferCalendarAppointment(dest);
             result = ShowDestForm ? ShowDestForm(dest) : dest.exec();
             comment = dest.CommentList->currentText();
             comeBack = dest.ComeBackList->currentText();
@@ -83,6 +85,7 @@ void TMainForm::ZAI1Click()
                 const qint32 code = PresenceResultCode(proxy->NotLives(UserInfo.UniqID, comment, comeBack));
                 if (code == 0) {
                     SetPresenceMenu(false);
+                    Return.away(WallNow(), comeBack);
                     ShowBalloon(windowTitle(), SeeYou, BalloonIcon::Information, BalloonTimeout::Usual);
                 } else {
                     box(AwayTitle, Refused.arg(code));

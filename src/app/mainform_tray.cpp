@@ -13,23 +13,26 @@ void TMainForm::CreateTrayIcon()
     Tray.create(this, *desktop_.tray, *desktop_.codePage);
 
     connect(Tray.CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
-    connect(Tray.CoolTrayIcon1, &TrayIcon::click, this, guarded(&TMainForm::CoolTrayIcon1Click));
-    connect(Tray.CoolTrayIcon1, &TrayIcon::balloonHintClick, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
+    connect(Tray.CoolTrayIcon1, &TrayIcon::click, this, guarded(&TMainForm::TrayIconClicked));
+    connect(Tray.CoolTrayIcon1, &TrayIcon::balloonHintClick, this, guarded(&TMainForm::TrayBalloonClicked));
     // Opening the menu counts as a click on the balloon.
     connect(Tray.CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
     connect(Tray.END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));
     connect(Tray.OutLook1, &QAction::triggered, this, guarded(&TMainForm::OutLook1Click));
     connect(Tray.Korvel1, &QAction::triggered, this, guarded(&TMainForm::Korvel1Click));
     ConnectListCommands();
+    CreateExtras();
 }
 
 void TMainForm::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout)
 {
+    returnPromptShowing_ = false;
     Tray.showBalloon(title, text, icon, timeout);
 }
 
 void TMainForm::HideBalloon()
 {
+    returnPromptShowing_ = false;
     Tray.hideBalloon();
 }
 

@@ -32,5 +32,10 @@ struct Desktop {
     // How a sound-file alarm holds the poll while events go on.
     class EventWait* alarmWait = nullptr;
     class WebOpener* webOpener = nullptr; // the user's browser
+    // The local date and time (none: the system's clock).
+    class WallClock* wallClock = nullptr;
+    // The desktop's own do-not-disturb (none: the main window asks the
+    // system's, see platform/desktop_quiet.h).
+    class DesktopQuiet* desktopQuiet = nullptr;
     // Further facilities are added here as the subsystems need them.
 };

@@ -22,4 +22,11 @@ inline const QString PATTERN = QStringLiteral("PATTERN");
 inline const QString NO = QStringLiteral("NO");
 inline const QString FILENAME = QStringLiteral("FILENAME");
 inline const QString TIMER = QStringLiteral("TIMER");
+
+// The extras, off unless switched on in the tray menu, in a section of their
+// own that the settings window neither shows nor writes.
+inline const QString EXTRA = QStringLiteral("EXTRA");
+inline const QString CALOFFER = QStringLiteral("CALOFFER");
+inline const QString RETASK = QStringLiteral("RETASK");
+inline const QString UNREAD = QStringLiteral("UNREAD");
 } // namespace SettingsKeys

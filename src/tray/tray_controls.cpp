@@ -57,6 +57,7 @@ void TrayControls::create(QWidget* owner, TrayPlatform& given, const CodePage& c
     I1 = addItem(PopupMenu1, "I1", I1Caption, I1Hint, *MenuImage, TrayPicture::OpenFolder);
     Korvel1 = addItem(PopupMenu1, "Korvel1", Korvel1Caption, Korvel1Hint, *MenuImage, TrayPicture::Globe);
     Korvel1->setVisible(false);
+    createQuietMenu();
     SET1 = addItem(PopupMenu1, "SET1", SET1Caption, SET1Hint, *MenuImage, TrayPicture::FormWithPen);
     VER1 = addItem(PopupMenu1, "VER1", VER1Caption, VER1Hint, *MenuImage, TrayPicture::QuestionBubble);
     END1 = addItem(PopupMenu1, "END1", END1Caption, END1Hint, *MenuImage, TrayPicture::ExitSign);
@@ -77,6 +78,40 @@ void TrayControls::create(QWidget* owner, TrayPlatform& given, const CodePage& c
     QObject::connect(CoolTrayIcon1, &TrayIcon::trayStillMissing, owner, [this, owner] {
         showBalloon(owner->windowTitle(), TrayTexts::TrayMissing, BalloonIcon::Warning, BalloonTimeout::Advice);
     });
+}
+
+void TrayControls::createQuietMenu()
+{
+    using namespace TrayTexts;
+    QUIET1 = new QMenu(QUIET1Caption, PopupMenu1);
+    QUIET1->setObjectName(QStringLiteral("QUIET1"));
+    QUIET1->setToolTipsVisible(true);
+    QUIET1->menuAction()->setObjectName(QStringLiteral("QUIET1"));
+    QUIET1->menuAction()->setIcon(MenuImage->icon(PictureIndex(TrayPicture::PersonAtDesk)));
+    QUIET1->menuAction()->setToolTip(QUIET1Hint);
+    QUIET1->menuAction()->setStatusTip(QUIET1Hint);
+    PopupMenu1->addMenu(QUIET1);
+    const auto item = [this](const char* name, const QString& caption) {
+        QAction* action = QUIET1->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    QUIET30 = item("QUIET30", QUIET30Caption);
+    QUIET60 = item("QUIET60", QUIET60Caption);
+    QUIETAM = item("QUIETAM", QUIETAMCaption);
+    QUIETEND = item("QUIETEND", QUIETENDCaption);
+    QUIETEND->setEnabled(false); // nothing to resume yet
+    QUIET1->addSeparator();
+    const auto toggle = [&item](const char* name, const QString& caption, const QString& hint) {
+        QAction* action = item(name, caption);
+        action->setCheckable(true);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+        return action;
+    };
+    CALOFFER1 = toggle("CALOFFER1", CALOFFER1Caption, CALOFFER1Hint);
+    RETASK1 = toggle("RETASK1", RETASK1Caption, RETASK1Hint);
+    UNREAD1 = toggle("UNREAD1", UNREAD1Caption, UNREAD1Hint);
 }
 
 void TrayControls::showBalloon(const QString& title, const QString& text, BalloonIcon icon,

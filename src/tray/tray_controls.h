@@ -43,6 +43,16 @@ struct TrayControls {
     QAction* SET1 = nullptr;
     QAction* VER1 = nullptr;
     QAction* END1 = nullptr;
+    // The quiet-hours submenu, between the show-all command and the settings:
+    // its pauses, the end of a pause, and the switches of the extras.
+    QMenu* QUIET1 = nullptr;
+    QAction* QUIET30 = nullptr;
+    QAction* QUIET60 = nullptr;
+    QAction* QUIETAM = nullptr;
+    QAction* QUIETEND = nullptr;
+    QAction* CALOFFER1 = nullptr; // the calendar's appointment offered as destination
+    QAction* RETASK1 = nullptr;   // asked back to present once the return time has passed
+    QAction* UNREAD1 = nullptr;   // the unread count on the icon
     // Where the pointer was when it last came to the icon: the balloon window
     // points there.
     QPoint TrayCursorPos;
@@ -71,6 +81,8 @@ struct TrayControls {
     THelpForm* helpForm() const { return helpForm_.get(); }
 
 private:
+    void createQuietMenu();
+
     // Belongs to no window, so that it can stand beside the tray; it goes
     // with these controls, that is with the owner window.
     std::unique_ptr<THelpForm> helpForm_;

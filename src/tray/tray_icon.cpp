@@ -1,4 +1,5 @@
 #include "tray/tray_icon.h"
+#include "tray/unread_badge.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -174,15 +175,29 @@ QIcon TrayIcon::pictureIcon() const
     return picture_.list ? picture_.list->icon(picture_.index) : QIcon();
 }
 
+void TrayIcon::setBadge(int count)
+{
+    count = qMax(0, count);
+    if (count == badge_)
+        return;
+    badge_ = count;
+    host_->setIcon(shownIcon());
+}
+
+QIcon TrayIcon::shownIcon() const
+{
+    return badge_ > 0 ? UnreadBadgeIcon(pictureIcon(), badge_) : pictureIcon();
+}
+
 void TrayIcon::showPicture(const ImageList* list, int index)
 {
     picture_ = {list, index};
-    host_->setIcon(pictureIcon());
+    host_->setIcon(shownIcon());
 }
 
 void TrayIcon::pushToHost()
 {
-    host_->setIcon(pictureIcon());
+    host_->setIcon(shownIcon());
     host_->setToolTip(hint_);
     host_->setContextMenu(enabled_ ? popupMenu_.data() : nullptr);
     host_->setVisible(iconVisible_);

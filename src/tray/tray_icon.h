@@ -81,6 +81,13 @@ public:
     Picture picture() const { return picture_; }
     QIcon pictureIcon() const;
 
+    // A count drawn over every picture the icon shows, frames included; 0
+    // shows the pictures as they are.
+    void setBadge(int count);
+    int badge() const { return badge_; }
+    // What the tray shows: the picture, with the badge when there is one.
+    QIcon shownIcon() const;
+
     // The tray's own balloon: title cut to 63 bytes, text to 255, replacing one
     // still showing. Goes to the desktop's notification service when it runs, else
     // to the host's own balloon.
@@ -141,4 +148,5 @@ private:
     Picture picture_;
     Balloon lastBalloon_;
     bool balloonShowing_ = false;
+    int badge_ = 0;
 };

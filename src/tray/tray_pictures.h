@@ -33,7 +33,7 @@ enum class TrayPicture {
     OpenFolder = 9,
     OrganiserPage = 10,
     Unreachable = 11, // a dark sad face: the server cannot be reached
-    PersonAtDesk = 12,
+    PersonAtDesk = 12, // the quiet-hours submenu
     Binoculars = 13,
     Globe = 14,
 };

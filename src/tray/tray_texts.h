@@ -29,6 +29,19 @@ inline const QString VER1Caption = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&
 inline const QString VER1Hint = QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します");
 inline const QString END1Caption = QStringLiteral("終了(&X)");
 inline const QString END1Hint = QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します");
+// The quiet-hours submenu and the switches of the extras beside it.
+inline const QString QUIET1Caption = QStringLiteral("通知を一時停止");
+inline const QString QUIET1Hint = QStringLiteral("通知のﾊﾞﾙｰﾝとｱﾗｰﾑを一時的に止めます");
+inline const QString QUIET30Caption = QStringLiteral("30分");
+inline const QString QUIET60Caption = QStringLiteral("1時間");
+inline const QString QUIETAMCaption = QStringLiteral("明日の朝まで");
+inline const QString QUIETENDCaption = QStringLiteral("再開");
+inline const QString CALOFFER1Caption = QStringLiteral("予定表から行き先を提案");
+inline const QString CALOFFER1Hint = QStringLiteral("不在通知のとき、予定表で進行中の予定を行き先として表示します");
+inline const QString RETASK1Caption = QStringLiteral("戻り予定時刻を過ぎたら確認");
+inline const QString RETASK1Hint = QStringLiteral("戻り予定時刻を過ぎても不在のとき、在席に戻すか尋ねます");
+inline const QString UNREAD1Caption = QStringLiteral("未読件数をｱｲｺﾝに表示");
+inline const QString UNREAD1Hint = QStringLiteral("まだ確認していない通知の件数をﾄﾚｲｱｲｺﾝに表示します");
 // Said once when no tray has appeared a minute after start (a desktop without
 // one, such as a stock GNOME session); the icon appears when a tray does.
 inline const QString TrayMissing = QStringLiteral(

@@ -38,6 +38,8 @@ Desktop FakeDesktop::desktop()
     d.settingsPath = settingsPath();
     d.tray = &tray;
     d.activity = &activity;
+    d.wallClock = &wallClock;
+    d.desktopQuiet = &desktopQuiet;
     d.power = powerEvents;
     d.webOpener = &webOpener;
     return d;

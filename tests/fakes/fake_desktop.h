@@ -13,6 +13,7 @@
 #include "platform/beeper.h"
 #include "platform/code_page.h"
 #include "platform/desktop.h"
+#include "platform/desktop_quiet.h"
 #include "platform/dialogs.h"
 #include "platform/event_wait.h"
 #include "platform/pause.h"
@@ -21,6 +22,7 @@
 #include "platform/steady_clock.h"
 #include "platform/system_info.h"
 #include "platform/user_activity.h"
+#include "platform/wall_clock.h"
 #include "platform/web_opener.h"
 
 // Records every message box instead of showing it; answers from a queue
@@ -48,6 +50,25 @@ class FakeClock final : public SteadyClock {
 public:
     qint64 nowMs() const override { return now; }
     qint64 now = 1000000;
+};
+
+// The local date and time, set by the test.
+class FakeWallClock final : public WallClock {
+public:
+    QDateTime now() const override { return time; }
+    QDateTime time = QDateTime(QDate(2024, 6, 3), QTime(10, 0));
+};
+
+// The desktop's do-not-disturb as the test sets it; counts the looks.
+class FakeDesktopQuiet final : public DesktopQuiet {
+public:
+    bool notificationsSilenced() override
+    {
+        ++looks;
+        return silenced;
+    }
+    bool silenced = false;
+    int looks = 0;
 };
 
 // Records the pauses; never waits. The pause moves the fake clock on by its
@@ -218,5 +239,7 @@ struct FakeDesktop {
     FakePowerEvents power;
     PowerEvents* powerEvents = &power; // a test may hand in a real watcher on a private bus
     RecordingWebOpener webOpener;
+    FakeWallClock wallClock;
+    FakeDesktopQuiet desktopQuiet;
     std::unique_ptr<CodePage> codePage = MakeCodePage("UTF-8");
 };

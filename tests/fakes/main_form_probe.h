@@ -32,6 +32,11 @@ public:
 
     static PortalBrowser& browser(TMainForm& f) { return f.Browser; }
 
+    static QuietHours& quiet(TMainForm& f) { return f.Quiet; }
+    static ReturnReminder& returnReminder(TMainForm& f) { return f.Return; }
+    static QTimer* extraTimer(TMainForm& f) { return f.ExtraTimer; }
+    static const ExtraSettings& extras(TMainForm& f) { return f.Extras; }
+
     // An exit or the session's end has asked for the close sequence and it
     // has not ended either way.
     static bool closeRequested(TMainForm& f)

@@ -131,6 +131,9 @@ void TestMainTray::menuItems()
          QStringLiteral("自動で取得している通知情報を一括で表示します"), 9},
         {MainFormProbe::tray(f).Korvel1, "Korvel1", QStringLiteral("Korvelを開く"),
          QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます"), 14},
+        // Below the items above, so that each of them keeps its place.
+        {MainFormProbe::tray(f).QUIET1->menuAction(), "QUIET1", QStringLiteral("通知を一時停止"),
+         QStringLiteral("通知のﾊﾞﾙｰﾝとｱﾗｰﾑを一時的に止めます"), 12},
         {MainFormProbe::tray(f).SET1, "SET1", QStringLiteral("設定(&C)"),
          QStringLiteral("ﾛｸﾞｲﾝ情報や動作設定を行います"), 2},
         {MainFormProbe::tray(f).VER1, "VER1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"),
