@@ -7,6 +7,7 @@
 #include "core/password_codec.h"
 #include "platform/beeper.h"
 #include "platform/code_page.h"
+#include "platform/desktop_quiet.h"
 #include "platform/dialogs.h"
 #include "platform/event_wait.h"
 #include "platform/pause.h"
@@ -19,6 +20,7 @@
 #include "platform/system_info.h"
 #include "platform/tray_platform.h"
 #include "platform/user_activity.h"
+#include "platform/wall_clock.h"
 #include "platform/web_opener.h"
 #include "settings/settings_location.h"
 
@@ -83,6 +85,12 @@ int main(int argc, char* argv[])
     EventLoopWait alarmWait;
     desktop.alarmWait = &alarmWait;
     desktop.webOpener = &SystemWebOpener();
+    // The local time of quiet hours and return times; the desktop's own
+    // do-not-disturb.
+    SystemWallClock wallClock;
+    desktop.wallClock = &wallClock;
+    const std::unique_ptr<DesktopQuiet> desktopQuiet = MakeDesktopQuiet();
+    desktop.desktopQuiet = desktopQuiet.get();
 
     TMainForm mainForm(desktop);
     mainForm.ListenForSessionEnd(sessionEnd);

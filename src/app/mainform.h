@@ -183,6 +183,7 @@ public:
     bool HoldNews();
     // The badge and the hint, from the kept lists and the quiet hours.
     void RefreshTrayExtras();
+    void UpdateExtraTimer();
     // The user has seen everything kept now.
     void AcknowledgeUnread();
     // The user's click on the icon: acknowledges, then the click's handler.
@@ -277,8 +278,7 @@ private:
     ReturnReminder Return;
     QTimer* ExtraTimer = nullptr;
     bool returnPromptShowing_ = false;
-    // The system's do-not-disturb, when the desktop handed in none.
-    std::unique_ptr<DesktopQuiet> ownDesktopQuiet_;
+    // The desktop's own do-not-disturb.
     bool DesktopSilenced();
     void QuietFor(QuietHours::Span span);
     // Ends what has ended and says the summary.

@@ -45,7 +45,21 @@ void TMainForm::CreateExtras()
     ExtraTimer->setObjectName(QStringLiteral("ExtraTimer"));
     ExtraTimer->setInterval(ExtraCheckMs);
     connect(ExtraTimer, &QTimer::timeout, this, timed(ExtraTimer, &TMainForm::ExtraTimerTimer));
-    ExtraTimer->start();
+    UpdateExtraTimer();
+}
+
+// The look runs only while there is something to look for: a pause, held
+// news, or a return time to remind of. An agent that idles has no tick of it.
+void TMainForm::UpdateExtraTimer()
+{
+    if (!ExtraTimer)
+        return;
+    const bool needed = Quiet.pausedUntil().has_value() || Quiet.held() > 0
+        || (Extras.returnPrompt && Return.dueAt().has_value());
+    if (!needed)
+        ExtraTimer->stop();
+    else if (!ExtraTimer->isActive())
+        ExtraTimer->start();
 }
 
 QDateTime TMainForm::WallNow() const
@@ -55,11 +69,8 @@ QDateTime TMainForm::WallNow() const
 
 bool TMainForm::DesktopSilenced()
 {
-    if (desktop_.desktopQuiet)
-        return desktop_.desktopQuiet->notificationsSilenced();
-    if (!ownDesktopQuiet_)
-        ownDesktopQuiet_ = MakeDesktopQuiet();
-    return ownDesktopQuiet_->notificationsSilenced();
+    // A desktop without the facility is never quiet.
+    return desktop_.desktopQuiet && desktop_.desktopQuiet->notificationsSilenced();
 }
 
 // ---- quiet hours ----
@@ -131,6 +142,7 @@ void TMainForm::ExtraTimerTimer()
     // by their own report, not while notifications are paused.
     if (!IsLoggedIn() || IsPresent()) {
         Return.cancel();
+        UpdateExtraTimer();
         return;
     }
     const QDateTime now = WallNow();
@@ -139,6 +151,7 @@ void TMainForm::ExtraTimerTimer()
     HideBalloon();
     ShowBalloon(windowTitle(), ReturnTexts::Overdue, BalloonIcon::Information, BalloonTimeout::Usual);
     returnPromptShowing_ = true;
+    UpdateExtraTimer();
 }
 
 // ---- the switches ----
@@ -182,6 +195,7 @@ void TMainForm::RefreshTrayExtras()
         Tray.CoolTrayIcon1->setHint(hint);
     if (Tray.QUIETEND)
         Tray.QUIETEND->setEnabled(Quiet.pausedUntil().has_value());
+    UpdateExtraTimer();
 }
 
 void TMainForm::TrayIconClicked()

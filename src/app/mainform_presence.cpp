@@ -86,6 +86,7 @@ void TMainForm::ZAI1Click()
                 if (code == 0) {
                     SetPresenceMenu(false);
                     Return.away(WallNow(), comeBack);
+                    UpdateExtraTimer();
                     ShowBalloon(windowTitle(), SeeYou, BalloonIcon::Information, BalloonTimeout::Usual);
                 } else {
                     box(AwayTitle, Refused.arg(code));

@@ -34,8 +34,7 @@ struct Desktop {
     class WebOpener* webOpener = nullptr; // the user's browser
     // The local date and time (none: the system's clock).
     class WallClock* wallClock = nullptr;
-    // The desktop's own do-not-disturb (none: the main window asks the
-    // system's, see platform/desktop_quiet.h).
+    // The desktop's own do-not-disturb (none: never quiet).
     class DesktopQuiet* desktopQuiet = nullptr;
     // Further facilities are added here as the subsystems need them.
 };

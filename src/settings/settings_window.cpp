@@ -27,7 +27,7 @@
 
 namespace {
 
-// The window is laid out when it is first shown (or drawn): measuring its
+// The window is laid out when it is first shown: measuring its
 // captions loads the Japanese font, which an agent whose settings window
 // stays hidden all day never needs. While the controls are made, every
 // placement is kept here; later ones happen at once.
@@ -78,11 +78,12 @@ QGroupBox* group(QWidget* window, const QString& title, int x, int y, int w, int
     return box;
 }
 
-// Runs the kept placements the first time the window is polished (just
-// before it is first shown or drawn).
-class LayOutWhenPolished final : public QObject {
+// Runs the kept placements the first time the window is shown, before it is
+// first drawn. (Not on its first polish: Qt polishes a hidden window too, as
+// soon as the event loop runs.)
+class LayOutWhenShown final : public QObject {
 public:
-    LayOutWhenPolished(QWidget* window, std::vector<std::function<void()>> steps) :
+    LayOutWhenShown(QWidget* window, std::vector<std::function<void()>> steps) :
         QObject(window),
         steps_(std::move(steps))
     {
@@ -91,7 +92,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Polish && watched == parent()) {
+        if (event->type() == QEvent::Show && watched == parent()) {
             watched->removeEventFilter(this);
             for (const auto& step : std::exchange(steps_, {}))
                 step();
@@ -256,7 +257,7 @@ void SettingsControls::create(QWidget* window)
         field->setAttribute(Qt::WA_InputMethodEnabled, false);
 
     pendingPlacements = nullptr;
-    new LayOutWhenPolished(window, std::move(placements));
+    new LayOutWhenShown(window, std::move(placements));
 }
 
 QString SettingsControls::portalUrl() const
