@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QDirIterator>
 
 #include <cerrno>
 #include <cstdlib>
@@ -71,15 +71,25 @@ bool ReplaceFileContents(const QString& target, const QByteArray& contents)
 int RemoveStaleReplacements(const QString& target)
 {
     const QFileInfo file(target);
-    QDir folder = file.absoluteDir();
-    const QRegularExpression temporary(QRegularExpression::anchoredPattern(QRegularExpression::escape(file.fileName())
-                                                                           + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QString prefix = file.fileName() + u'.';
+    // "<name>." and six letters or digits: what a save that was killed
+    // half-way leaves. Matched by hand: a pattern here would load the
+    // regular-expression engine at every start just for this.
+    const auto isTemporary = [&](const QString& name) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            return false;
+        for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+            const QChar c = name[i];
+            if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+                return false;
+        }
+        return true;
+    };
     int removed = 0;
-    const QFileInfoList candidates = folder.entryInfoList({file.fileName() + QStringLiteral(".??????")},
-                                                          QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& candidate : candidates) {
-        if (!temporary.match(candidate.fileName()).hasMatch() || candidate.isSymLink()
-            || candidate.ownerId() != ::geteuid())
+    QDirIterator entries(file.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QFileInfo candidate(entries.next());
+        if (!isTemporary(candidate.fileName()) || candidate.isSymLink() || candidate.ownerId() != ::geteuid())
             continue;
         if (QFile::remove(candidate.absoluteFilePath()))
             ++removed;
