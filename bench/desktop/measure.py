@@ -142,7 +142,7 @@ def memory_kb(pid):
                 shared += int(head[1])
         close()
     if os.environ.get("MEASURE_DETAIL"):
-        for f, kb in sorted(per_file.items(), key=lambda x: -x[1])[:30]:
+        for f, kb in sorted(per_file.items(), key=lambda x: -x[1])[:int(os.environ.get("MEASURE_DETAIL_LINES", "30"))]:
             print(f"  {kb:8.0f} KiB  {f}", file=sys.stderr)
         for task in os.listdir(f"/proc/{pid}/task"):
             with open(f"/proc/{pid}/task/{task}/comm") as c, open(f"/proc/{pid}/task/{task}/status") as st:

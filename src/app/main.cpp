@@ -15,6 +15,7 @@
 #include "platform/process_hardening.h"
 #include "platform/session_end.h"
 #include "platform/single_instance.h"
+#include "platform/sound_loader.h"
 #include "platform/sound_player.h"
 #include "platform/steady_clock.h"
 #include "platform/system_info.h"
@@ -59,8 +60,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(AppTexts::InstanceName);
 
     BlockingPause pause;
-    const std::unique_ptr<Beeper> beeper = MakeToneBeeper();
-    const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer();
+    // The sound module is loaded with the first sound, not before.
+    const std::unique_ptr<Beeper> beeper = MakeToneBeeper(SoundModuleFolders());
+    const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer(SoundModuleFolders());
     MonotonicClock clock;
     Desktop desktop;
     desktop.dialogs = &dialogs;

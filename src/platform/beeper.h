@@ -47,5 +47,6 @@ public:
 };
 
 // The tones through the desktop's default audio output; silent where the
-// machine has none.
-std::unique_ptr<Beeper> MakeToneBeeper();
+// machine has none. The sound module is loaded from the folders with the
+// first tone (platform/sound_loader.h): silent too when it cannot be.
+std::unique_ptr<Beeper> MakeToneBeeper(const QStringList& moduleFolders);

@@ -1,9 +1,9 @@
 #include "platform/file_replace.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QDirIterator>
 
 #include <cerrno>
 #include <cstdlib>

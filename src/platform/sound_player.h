@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // Plays a WAV file without holding the caller, once or in a loop, until told
@@ -14,5 +15,6 @@ public:
     virtual void stop() = 0;
 };
 
-// Through Qt Multimedia's sound effect.
-std::unique_ptr<SoundPlayer> MakeSoundPlayer();
+// Through Qt Multimedia's sound effect, in the sound module loaded from the
+// folders with the first sound (platform/sound_loader.h).
+std::unique_ptr<SoundPlayer> MakeSoundPlayer(const QStringList& moduleFolders);

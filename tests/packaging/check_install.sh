@@ -39,7 +39,7 @@ if [ "$mode" = package ]; then
   depends=$(dpkg-deb -f "$agent" Depends)
   echo "korvelpop Depends: $depends"
   # Computed from the binaries, not written by hand: the libraries it links.
-  for lib in libqt6widgets6 libqt6svg6 libqt6network6 libnettle8 libical3 libxss1 qt6-qpa-plugins; do
+  for lib in libqt6widgets6 libqt6svg6 libqt6network6 libqt6multimedia6 libnettle8 libical3 libxss1 qt6-qpa-plugins; do
     grep -q "\b$lib\b" <<<"$depends" || fail "korvelpop does not depend on $lib"
   done
   if grep -q webengine <<<"$depends"; then fail "korvelpop depends on the web engine"; fi
@@ -90,6 +90,7 @@ fi
 # --- layout: exactly these files, nothing else ------------------------------
 expected=(
   "usr/bin/KorvelPop"
+  "usr/lib/korvelpop/korvelsound.so"
   "usr/share/applications/$id.desktop"
   "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
@@ -128,7 +129,7 @@ if [ -f "$metainfo" ]; then
 fi
 
 # Every library the binaries need is found on this system.
-binaries=("$root/usr/bin/KorvelPop")
+binaries=("$root/usr/bin/KorvelPop" "$root/usr/lib/korvelpop/korvelsound.so")
 [ -z "${KORVEL_BROWSER_PROBE:-}" ] || binaries+=("$root/usr/lib/korvelpop/korvelbrowser.so")
 for binary in "${binaries[@]}"; do
   [ -f "$binary" ] || continue

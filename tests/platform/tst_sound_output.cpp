@@ -99,11 +99,11 @@ void TestSoundOutput::realOutputsAreHarmless()
     // there is refused, and a stop is always harmless. That the calls return
     // at once is measured where there is sound to wait for (tst_sound_playback).
     {
-        const auto beeper = MakeToneBeeper();
+        const auto beeper = MakeToneBeeper({QStringLiteral(KORVEL_SOUND_MODULE_DIR)});
         for (int i = 0; i < 3; ++i)
             beeper->play(TPresetSound::psOfficial); // nine seconds of tones, going with the beeper
     }
-    const auto player = MakeSoundPlayer();
+    const auto player = MakeSoundPlayer({QStringLiteral(KORVEL_SOUND_MODULE_DIR)});
     QVERIFY(!player->play(QString(), true));
     QVERIFY(!player->play(dir_.filePath("missing.wav"), true));
     const QString notWave = dir_.filePath("notes.txt");

@@ -167,7 +167,7 @@ void TestSoundPlayback::presetsSoundWhole()
         toneMs += t.hz > 0 ? t.ms : 0;
     const int lengthMs = PresetLengthMs(preset);
 
-    const auto beeper = MakeToneBeeper();
+    const auto beeper = MakeToneBeeper({QStringLiteral(KORVEL_SOUND_MODULE_DIR)});
     QElapsedTimer call;
     call.start();
     beeper->play(preset);
@@ -194,7 +194,7 @@ void TestSoundPlayback::wavAlarmLoopsUntilStopped()
     f.write(ToneWave(250, 660));
     f.close();
 
-    const auto player = MakeSoundPlayer();
+    const auto player = MakeSoundPlayer({QStringLiteral(KORVEL_SOUND_MODULE_DIR)});
     QElapsedTimer played;
     played.start();
     QVERIFY(player->play(file, true));

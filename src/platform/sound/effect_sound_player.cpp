@@ -6,6 +6,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "platform/sound/sound_module.h"
 #include "platform/sound_player.h"
 #include "platform/wave_file.h"
 
@@ -44,7 +45,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundPlayer> MakeSoundPlayer()
+SoundPlayer* NewEffectSoundPlayer()
 {
-    return std::make_unique<EffectSoundPlayer>();
+    return new EffectSoundPlayer;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/beeper.h"
+#include "platform/sound/sound_module.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Beeper> MakeToneBeeper()
+Beeper* NewToneBeeper()
 {
-    return std::make_unique<ToneBeeper>();
+    return new ToneBeeper;
 }
