@@ -213,6 +213,20 @@ std::vector<Skip> LongTexts(const QByteArray& body, qsizetype maxText)
         return skips;
     const char* const data = body.constData();
     const qsizetype size = body.size();
+    // A text that long leaves a stretch of as many bytes without a "<": most
+    // answers have none, and that is seen from the "<" nearest to the end of
+    // each stretch, a handful of looks for the largest answer.
+    bool gap = false;
+    for (qsizetype from = 0; size - from > maxText;) {
+        const qsizetype last = body.lastIndexOf('<', from + maxText);
+        if (last < from) {
+            gap = true;
+            break;
+        }
+        from = last + 1;
+    }
+    if (!gap)
+        return skips;
     const auto text = [&](qsizetype start, qsizetype end, qsizetype keepBefore = 0) {
         if (end - start <= maxText)
             return;
