@@ -1,10 +1,11 @@
 // Any bytes as the answer to a call: read as each of the result types the
 // service has, with the element cap both at its real value and tiny, and the
-// XML of every element cut out as a report would. Only KorvelError may leave
-// the reader.
+// XML of every element cut out as a report would, and with long texts cut
+// short. Only KorvelError may leave the reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "core/korvel_error.h"
 #include "service/soap_response.h"
@@ -41,6 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(xml.isEmpty() || xml.startsWith(u'<'));
         }
     });
+
+    // Texts cut short (a cap the input can reach) change nothing else: a
+    // document read whole reads cut too, with the same elements, each as it
+    // arrived, and no text longer than its whole.
+    std::optional<SoapDocument> whole;
+    Try([&] { whole.emplace(body); });
+    std::optional<SoapDocument> cut;
+    Try([&] { cut.emplace(body, SoapDocument::MaxElements, 4 + qsizetype(size % 61)); });
+    if (whole) {
+        Check(cut.has_value());
+        Check(whole->elementCount() == cut->elementCount());
+        for (int e = 0; e < whole->elementCount(); ++e) {
+            Check(whole->localName(e) == cut->localName(e) && whole->namespaceUri(e) == cut->namespaceUri(e));
+            Check(whole->xmlOf(e) == cut->xmlOf(e));
+            Check(cut->text(e).size() <= whole->text(e).size());
+        }
+    }
 
     int events = 0;
     RecordEvents counted;

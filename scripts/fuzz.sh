@@ -19,7 +19,7 @@ build=${KORVEL_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${KORVEL_FUZZ_JOBS:-2}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(soap_response profile_file password_codec calendar outline_tracer)
+  targets=(soap_response profile_file password_codec calendar outline_tracer http_response)
 fi
 
 if ! command -v clang++-14 >/dev/null || [ ! -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ]; then

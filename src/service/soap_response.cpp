@@ -154,6 +154,147 @@ TSanction ReadSanction(const SoapDocument& doc, int element, const RecordEvents&
     return r;
 }
 
+// A stretch of an answer the XML reader is not given: the rest of a text too
+// long to keep, up to what ends it.
+struct Skip {
+    qsizetype from;
+    qsizetype to;
+};
+
+bool IsUtf8(const QByteArray& body)
+{
+    if (body.startsWith("\xEF\xBB\xBF"))
+        return true;
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(body);
+    if (marked)
+        return *marked == QStringConverter::Utf8;
+    // The declaration, if any, is on the first line.
+    const QByteArray head = body.left(200);
+    if (!head.startsWith("<?xml"))
+        return true;
+    const qsizetype end = head.indexOf("?>");
+    const QByteArray declaration = head.left(end < 0 ? head.size() : end).toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return true;
+    const QByteArray rest = declaration.mid(at + 8);
+    return rest.contains("utf-8") || rest.contains("utf8");
+}
+
+// Where a text of the answer that starts at start and ends at end is cut to
+// keep at most maxText bytes of it: at a character of its own, never in the
+// middle of a UTF-8 sequence or of a reference such as "&amp;".
+qsizetype CutPoint(const char* data, qsizetype start, qsizetype maxText)
+{
+    qsizetype cut = start + maxText;
+    while (cut > start && (static_cast<uchar>(data[cut]) & 0xC0) == 0x80)
+        --cut;
+    // A reference is short; one still open at the cut is left out whole.
+    for (qsizetype back = cut - 1; back >= start && back >= cut - 40; --back) {
+        if (data[back] == ';')
+            break;
+        if (data[back] == '&') {
+            cut = back;
+            break;
+        }
+    }
+    return cut;
+}
+
+// The texts of a UTF-8 answer longer than maxText bytes: character data,
+// CDATA sections, comments and processing instructions. Each keeps its first
+// maxText bytes and its end ("<", "]]>", "-->", "?>"), so what is left is as
+// well formed as what arrived. Start tags are stepped over with their quoted
+// values, which may hold a ">".
+std::vector<Skip> LongTexts(const QByteArray& body, qsizetype maxText)
+{
+    std::vector<Skip> skips;
+    if (body.size() <= maxText || !IsUtf8(body))
+        return skips;
+    const char* const data = body.constData();
+    const qsizetype size = body.size();
+    // A text that long leaves a stretch of as many bytes without a "<": most
+    // answers have none, and that is seen from the "<" nearest to the end of
+    // each stretch, a handful of looks for the largest answer.
+    bool gap = false;
+    for (qsizetype from = 0; size - from > maxText;) {
+        const qsizetype last = body.lastIndexOf('<', from + maxText);
+        if (last < from) {
+            gap = true;
+            break;
+        }
+        from = last + 1;
+    }
+    if (!gap)
+        return skips;
+    const auto text = [&](qsizetype start, qsizetype end, qsizetype keepBefore = 0) {
+        if (end - start <= maxText)
+            return;
+        qsizetype cut = CutPoint(data, start, maxText);
+        // A comment must not end in "--->".
+        while (keepBefore && cut > start && data[cut - 1] == '-')
+            --cut;
+        skips.push_back({cut, end});
+    };
+    qsizetype at = 0;
+    while (at < size) {
+        const qsizetype lt = body.indexOf('<', at);
+        text(at, lt < 0 ? size : lt);
+        if (lt < 0)
+            break;
+        const QByteArrayView rest = QByteArrayView(body).sliced(lt);
+        qsizetype next = -1;
+        if (rest.startsWith("<!--")) {
+            const qsizetype end = body.indexOf("-->", lt + 4);
+            if (end >= 0) {
+                text(lt + 4, end, 1);
+                next = end + 3;
+            }
+        } else if (rest.startsWith("<![CDATA[")) {
+            const qsizetype end = body.indexOf("]]>", lt + 9);
+            if (end >= 0) {
+                text(lt + 9, end);
+                next = end + 3;
+            }
+        } else if (rest.startsWith("<?")) {
+            const qsizetype end = body.indexOf("?>", lt + 2);
+            if (end >= 0) {
+                // The declaration is read whole: it names the encoding.
+                if (!rest.sliced(2).startsWith("xml") || lt > 3)
+                    text(lt + 2, end);
+                next = end + 2;
+            }
+        } else {
+            char quote = 0;
+            for (qsizetype i = lt + 1; i < size; ++i) {
+                const char c = data[i];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    next = i + 1;
+                    break;
+                }
+            }
+        }
+        if (next < 0)
+            break; // a broken answer: the reader says so
+        at = next;
+    }
+    return skips;
+}
+
+// Characters (not bytes) in a stretch of UTF-8.
+qint32 Utf8Characters(const char* data, qsizetype size)
+{
+    qint32 n = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        n += (static_cast<uchar>(data[i]) & 0xC0) != 0x80;
+    return n;
+}
+
 int FirstChildNamed(const SoapDocument& doc, int parent, QStringView localName)
 {
     for (int child : doc.children(parent)) {
@@ -172,7 +313,7 @@ int SoapDocument::Children::size() const
     return n;
 }
 
-SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements) :
+SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements, qsizetype maxTextBytes) :
     body_(body)
 {
     // Offsets are kept in 32 bits; no answer the transport accepts comes near.
@@ -185,12 +326,34 @@ SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements) :
     // bytes, it would decode the whole answer into one more copy first.
     QBuffer device(&body_);
     device.open(QIODevice::ReadOnly);
-    QXmlStreamReader xml(&device);
+    // An answer with overlong texts is handed over in pieces instead, each
+    // text's middle left out; the characters left out are added back to
+    // every offset that follows them.
+    const std::vector<Skip> skips = LongTexts(body_, maxTextBytes);
+    QXmlStreamReader xml;
+    if (skips.empty())
+        xml.setDevice(&device);
+    else
+        xml.addData(body_.left(skips.front().from));
+    size_t nextSkip = 0;
+    qint32 skipped = 0;
     QHash<QString, qint32> nameIds;
     QString nameKey;
     std::vector<int> open;
-    while (!xml.atEnd()) {
+    for (;;) {
         const auto token = xml.readNext();
+        if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && nextSkip < skips.size()) {
+            const Skip& skip = skips[nextSkip++];
+            // What is left out is still checked as the reader would have:
+            // a long text of broken UTF-8 is no answer either.
+            const QByteArrayView left(body_.constData() + skip.from, skip.to - skip.from);
+            if (!left.isValidUtf8())
+                BadResponse();
+            skipped += Utf8Characters(left.data(), left.size());
+            const qsizetype next = nextSkip < skips.size() ? skips[nextSkip].from : body_.size();
+            xml.addData(body_.mid(skip.to, next - skip.to));
+            continue;
+        }
         switch (token) {
         case QXmlStreamReader::StartDocument: declaredEncoding_ = xml.documentEncoding().toString(); break;
         case QXmlStreamReader::StartElement: {
@@ -216,14 +379,14 @@ SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements) :
             node.textEnd = static_cast<qint32>(text_.size());
             // Where the start tag ends is exact; where the token began is not
             // (after character data the reader has already taken the "<").
-            node.tagEnd = static_cast<qint32>(xml.characterOffset());
+            node.tagEnd = static_cast<qint32>(xml.characterOffset()) + skipped;
             open.push_back(static_cast<int>(nodes_.size()));
             nodes_.push_back(node);
             break;
         }
         case QXmlStreamReader::EndElement: {
             Node& node = nodes_[static_cast<size_t>(open.back())];
-            node.xmlEnd = static_cast<qint32>(xml.characterOffset());
+            node.xmlEnd = static_cast<qint32>(xml.characterOffset()) + skipped;
             node.end = static_cast<qint32>(nodes_.size());
             open.pop_back();
             break;
@@ -243,6 +406,8 @@ SoapDocument::SoapDocument(const QByteArray& body, qsizetype maxElements) :
         case QXmlStreamReader::Invalid: BadResponse();
         default: break;
         }
+        if (xml.atEnd())
+            break;
     }
     if (xml.hasError() || nodes_.empty())
         BadResponse();

@@ -25,6 +25,12 @@ public:
     // Distinct element names (namespace and local name); the service uses a
     // few dozen.
     static constexpr qsizetype MaxNames = 10'000;
+    // Of a text longer than this (in bytes of a UTF-8 answer) only its first
+    // part is kept: no field of the service comes near, and a text of many
+    // megabytes (a fault string, say) would otherwise be held whole by the
+    // XML reader, twice over in UTF-16, on its way to a box that shows its
+    // first thousand characters.
+    static constexpr qsizetype MaxTextBytes = 1024 * 1024;
 
     static constexpr int Root = 0;
 
@@ -71,7 +77,8 @@ public:
     // Throws KorvelError "SOAP 応答が不正" when the body is not one well-formed
     // XML document, carries a document type declaration, nests too deeply, or
     // holds more than maxElements elements or MaxNames distinct names.
-    explicit SoapDocument(const QByteArray& body, qsizetype maxElements = MaxElements);
+    explicit SoapDocument(const QByteArray& body, qsizetype maxElements = MaxElements,
+                          qsizetype maxTextBytes = MaxTextBytes);
 
     qsizetype elementCount() const { return static_cast<qsizetype>(nodes_.size()); }
     QStringView namespaceUri(int element) const { return names_[nameOf(element)].namespaceUri; }

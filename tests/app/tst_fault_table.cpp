@@ -268,11 +268,6 @@ void TestFaultTable::badAnswer()
     // Reading costs a few times the answer, never many.
     // (An answer that is read keeps its records: those cost what they cost.)
     if (HeapPeak::available() && answer.size() > 1'000'000 && !goodAnswer) {
-        // One text of many megabytes is held by the XML reader itself while it
-        // is read, once as it decodes and once as the text it hands out, in
-        // UTF-16: twice the answer each, before the document keeps its copy.
-        if (fault == "bigfault")
-            QEXPECT_FAIL("", "one huge text costs the XML reader several times its size", Continue);
         QVERIFY2(peak <= 4 * answer.size() + 4 * 1048576, qPrintable(QString::number(double(peak) / answer.size())));
     }
 
