@@ -5,6 +5,7 @@
 // changes half of each list, so news are announced and the notes refilled.
 // Prints figures; it is not a test.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <algorithm>
