@@ -9,11 +9,19 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 
 #include "fakes/fake_agent.h"
 #include "fakes/main_form_probe.h"
 
 namespace {
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 PortalScenario ScenarioOf(int n)
 {
@@ -62,17 +70,21 @@ int main(int argc, char* argv[])
         form.FormHide(); // logs in; its poll fills the lists
         form.I1Click();  // every note open
         QList<double> ms;
+        QList<double> cpu;
         for (int poll = 0; poll < 6; ++poll) {
             QElapsedTimer timer;
+            const double cpuBefore = ThreadCpuMs();
             timer.start();
             form.Timer1Timer();
             ms.append(timer.nsecsElapsed() / 1e6);
+            cpu.append(ThreadCpuMs() - cpuBefore);
             app.processEvents();
         }
         std::sort(ms.begin(), ms.end());
+        std::sort(cpu.begin(), cpu.end());
         out << qSetFieldWidth(14) << n << qSetFieldWidth(0) << "    " << qSetFieldWidth(28) << ms.front()
             << qSetFieldWidth(10) << (ms[2] + ms[3]) / 2 << qSetFieldWidth(8) << ms.back() << qSetFieldWidth(0)
-            << "\n";
+            << "    (the UI thread's own CPU, median: " << (cpu[2] + cpu[3]) / 2 << " ms)\n";
         out.flush();
     }
     return 0;

@@ -145,6 +145,7 @@ struct HttpTransport::Impl {
             // Certificates are checked by the socket; a failed check ends here.
             wait(connecting, timeout, [&](int ms) { return tls->waitForEncrypted(ms); });
         }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connectionKey = key;
         return false;
     }
@@ -207,8 +208,9 @@ HttpAnswer HttpTransport::post(const QString& url, const QString& soapAction, co
         for (int attempt = 0;; ++attempt) {
             const bool reused = d->connect(target, proxy, connectTimeoutMs, overall);
             try {
-                d->socket->write(request);
-                d->socket->write(document);
+                // One write, without Nagle's delay: a head and a body sent in
+                // two segments would wait for the server's delayed ACK.
+                d->socket->write(request + document);
                 d->wait(overall, overallTimeout,
                         [&](int ms) { return d->socket->bytesToWrite() == 0 || d->socket->waitForBytesWritten(ms); });
                 auto answer = std::make_unique<HttpResponseParser>(maxResponseBytes);

@@ -75,6 +75,7 @@ private:
     void accept()
     {
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             connections_.insert(socket, Connection{++lastId_, {}, 0, false, false});
             QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
             QObject::connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pump(socket); });
