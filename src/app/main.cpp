@@ -10,6 +10,7 @@
 #include "platform/desktop_quiet.h"
 #include "platform/dialogs.h"
 #include "platform/event_wait.h"
+#include "platform/font_warm_up.h"
 #include "platform/pause.h"
 #include "platform/power_events.h"
 #include "platform/process_hardening.h"
@@ -28,6 +29,9 @@
 int main(int argc, char* argv[])
 {
     HardenProcess();
+    // Read while the display connection is made: the settings window's fields
+    // need the fonts before the tray icon is shown.
+    const FontWarmUp fonts;
     QApplication app(argc, argv);
     // The agent lives in the tray: closing the last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -172,8 +172,13 @@ void TMainForm::ActiveChkTimerTimer()
     IdleWatch::Sample sample;
     sample.loggedIn = IsLoggedIn();
     if (UserActivity* activity = desktop_.activity) {
-        sample.pointer = activity->pointerPos();
         sample.inputIdleMs = activity->inputIdleMs();
+        // The session's input idle time counts the pointer's movements too;
+        // the pointer is read only where there is no such time. One question
+        // to the display per check instead of two keeps the idle agent as
+        // quiet as a bare tray program.
+        if (!sample.inputIdleMs)
+            sample.pointer = activity->pointerPos();
     }
     if (lastIdleCheckMs_ >= 0 && desktop_.clock)
         sample.msSinceLastCheck = desktop_.clock->nowMs() - lastIdleCheckMs_;

@@ -7,28 +7,80 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QLibrary>
 #include <QVariant>
+#include <optional>
 
 namespace {
+
+// GIO's settings reader, opened the first time it is needed: a desktop
+// without GNOME never loads it, and no desktop loads it before the tray icon
+// is up. Its headers give the functions' types.
+struct GioSettings {
+    decltype(&g_settings_schema_source_get_default) sourceGetDefault = nullptr;
+    decltype(&g_settings_schema_source_lookup) sourceLookup = nullptr;
+    decltype(&g_settings_schema_has_key) schemaHasKey = nullptr;
+    decltype(&g_settings_schema_unref) schemaUnref = nullptr;
+    decltype(&g_settings_new) settingsNew = nullptr;
+    decltype(&g_settings_get_boolean) getBoolean = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+
+    bool complete() const
+    {
+        return sourceGetDefault && sourceLookup && schemaHasKey && schemaUnref && settingsNew && getBoolean
+            && objectUnref;
+    }
+};
+
+template <class Function> void resolve(QLibrary& library, Function& function, const char* name)
+{
+    function = reinterpret_cast<Function>(library.resolve(name));
+}
+
+// Null when GIO is not there (no GNOME either, then).
+const GioSettings* Gio()
+{
+    static const std::optional<GioSettings> gio = []() -> std::optional<GioSettings> {
+        // GObject's functions come with GIO, which needs it.
+        QLibrary library(QStringLiteral("gio-2.0"), 0);
+        if (!library.load())
+            return std::nullopt;
+        GioSettings found;
+        resolve(library, found.sourceGetDefault, "g_settings_schema_source_get_default");
+        resolve(library, found.sourceLookup, "g_settings_schema_source_lookup");
+        resolve(library, found.schemaHasKey, "g_settings_schema_has_key");
+        resolve(library, found.schemaUnref, "g_settings_schema_unref");
+        resolve(library, found.settingsNew, "g_settings_new");
+        resolve(library, found.getBoolean, "g_settings_get_boolean");
+        resolve(library, found.objectUnref, "g_object_unref");
+        if (!found.complete())
+            return std::nullopt;
+        return found;
+    }();
+    return gio ? &*gio : nullptr;
+}
 
 // GNOME: banners off in the notification settings is its do-not-disturb.
 // Read through GIO, which reads the desktop's own settings store; a system
 // without the schema (no GNOME) has no such switch.
 bool GnomeBannersOff()
 {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    const GioSettings* gio = Gio();
+    if (!gio)
+        return false;
+    GSettingsSchemaSource* source = gio->sourceGetDefault();
     if (!source)
         return false;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.notifications", TRUE);
+    GSettingsSchema* schema = gio->sourceLookup(source, "org.gnome.desktop.notifications", TRUE);
     if (!schema)
         return false;
-    const bool hasKey = g_settings_schema_has_key(schema, "show-banners");
-    g_settings_schema_unref(schema);
+    const bool hasKey = gio->schemaHasKey(schema, "show-banners");
+    gio->schemaUnref(schema);
     if (!hasKey)
         return false;
-    GSettings* settings = g_settings_new("org.gnome.desktop.notifications");
-    const bool off = !g_settings_get_boolean(settings, "show-banners");
-    g_object_unref(settings);
+    GSettings* settings = gio->settingsNew("org.gnome.desktop.notifications");
+    const bool off = !gio->getBoolean(settings, "show-banners");
+    gio->objectUnref(settings);
     return off;
 }
 

@@ -11,7 +11,9 @@ class ImageList : public QObject {
 public:
     explicit ImageList(QList<QIcon> images, QObject* parent = nullptr);
 
-    // Reads <folder>/00.svg, 01.svg, ... count pictures. A picture that cannot be
+    // Pictures <folder>/00.svg, 01.svg, ... count of them, each drawn when it
+    // is first asked for: most frames are never shown in a day, and drawing all
+    // of them at start kept the tray icon waiting. A picture that cannot be
     // read stays empty rather than shifting the numbers of the others.
     static ImageList* fromSvgFolder(const QString& folder, int count, QObject* parent = nullptr);
 
@@ -23,7 +25,9 @@ public:
     static constexpr int ImageSize = 16;
 
 private:
-    QList<QIcon> images_;
+    // Pictures not drawn yet have their file here (and an empty icon).
+    mutable QList<QIcon> images_;
+    mutable QStringList pending_;
 };
 
 // Renders an SVG file at the given pixel size (a null image when unreadable).

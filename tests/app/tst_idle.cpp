@@ -116,8 +116,11 @@ void TestIdle::keyboardCountsWhereTheIdleTimeIsKnown()
     FakeAgent agent;
     StartLoggedIn(agent, IdleOn, TenMinutes);
     agent.fake.activity.idleMs = idleMs; // the pointer stands still throughout
+    const int looksBefore = agent.fake.activity.looks;
     Ticks(agent, 250);
     QCOMPARE(agent.operations(), operations);
+    // The idle time already counts the pointer: one question per check.
+    QCOMPARE(agent.fake.activity.looks, looksBefore);
 }
 
 void TestIdle::inputWhileTheChecksWereHeldCounts()

@@ -2,6 +2,7 @@
 // sink, all on a thread of the beeper's own so the caller never waits.
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QThread>
 #include <QTimer>
@@ -32,8 +33,23 @@ public:
         connect(feed_, &QTimer::timeout, this, &ToneWorker::feed);
     }
 
+    // Closing the sink runs this thread's events (the sound server's client
+    // waits for its stream): tones still queued for this worker would be
+    // rendered into members already gone. They are dropped first, and any
+    // that arrive meanwhile are ignored.
+    ~ToneWorker() override
+    {
+        closing_ = true;
+        QCoreApplication::removePostedEvents(this);
+        feed_->stop();
+        out_ = nullptr;
+        sink_.reset();
+    }
+
     void enqueue(const QList<BeeperTone>& tones)
     {
+        if (closing_)
+            return;
         if (!sink_ && !open())
             return; // no audio output here: the tones are dropped
         for (const BeeperTone& tone : tones)
@@ -99,6 +115,8 @@ private:
 
     void feed()
     {
+        if (closing_)
+            return;
         while (!pending_.isEmpty() && sink_ && out_) {
             const qsizetype room = qMin<qsizetype>(sink_->bytesFree(), pending_.size());
             if (room <= 0)
@@ -116,6 +134,8 @@ private:
     // no audio stream open.
     void onState(QAudio::State state)
     {
+        if (closing_)
+            return;
         if (state == QAudio::IdleState && pending_.isEmpty()) {
             sink_->stop();
             out_ = nullptr;
@@ -130,6 +150,7 @@ private:
     QIODevice* out_ = nullptr;
     QByteArray pending_;
     QTimer* feed_ = nullptr;
+    bool closing_ = false;
 };
 
 // The tone thread and its audio client are made with the first tone: an
