@@ -10,13 +10,15 @@
 // smallest lists. The answer comes (a) in the kept list's order, which is what
 // a portal sends poll after poll, and (b) shuffled. Best of several rounds; a
 // flat figure per item means a merge stays linear, and the last line gives
-// 100 000 against 1 000.
+// 100 000 against 1 000. Times are the thread's own CPU time: on a shared
+// machine a long run is more often preempted than a short one, which wall
+// time would count against the long run.
 //
 // Most of a merge that finds nothing new is releasing the old kept list: every
 // string of every record goes back to the heap.
-#include <QElapsedTimer>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -29,6 +31,13 @@ namespace {
 enum class Order { Same, Shuffled };
 
 bool hot = false;
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 // Pushes whatever the caches hold out to memory.
 void flushCaches()
@@ -58,10 +67,9 @@ template <class Record, class Make, class Merge> double nsPerItem(int n, Order o
         QList<Record> answer;
         for (const int i : positions)
             answer.append(make(i));
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = threadCpuNs();
         const bool news = merge(lists, std::move(answer));
-        best = std::min(best, timer.nsecsElapsed());
+        best = std::min(best, threadCpuNs() - start);
         if (news || kept.size() != n)
             qFatal("merge found news in a repeated answer");
     }
