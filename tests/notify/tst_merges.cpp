@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "notify/kept_index.h"
 #include "notify/merges.h"
 
 namespace {
@@ -89,6 +90,15 @@ QStringList with(QStringList list, qsizetype at, const QString& item)
     return list;
 }
 
+// Every item hashes to one of two values, the odd ones to the table's last
+// slot: probes run long, wrap around the end and meet matching tags of other
+// items.
+struct CollidingInts {
+    static size_t hash(const int& v, size_t) { return v % 2 != 0 ? ~size_t(0) : 0; }
+    static bool same(const int& a, const int& b) { return a == b; }
+    static void touch(const int&) {}
+};
+
 QStringList reversed(QStringList list)
 {
     std::reverse(list.begin(), list.end());
@@ -103,6 +113,7 @@ private slots:
     void merge();
     void walkAndLookUp_data();
     void walkAndLookUp();
+    void indexWithCollidingHashes();
     void manualCheckThenPoll();
     void negativeZeroAndNaNTimes();
 };
@@ -226,6 +237,32 @@ void TestMerges::walkAndLookUp()
     for (const QString& item : fetched)
         expected.append(kind == "sched" ? text(schedule(item)) : item);
     QCOMPARE(after, expected);
+}
+
+void TestMerges::indexWithCollidingHashes()
+{
+    QList<int> kept;
+    for (int i = 0; i < 40; ++i)
+        kept.append(i * 3);
+    kept.append({30, 61 * 3}); // a duplicate, and one past the run
+    using Index = KeptIndex<int, CollidingInts>;
+    const Index index(kept.constData(), kept.size());
+    QList<int> probes;
+    for (int v = -2; v < 190; ++v)
+        probes.append(v);
+    for (qsizetype first = 0; first < probes.size(); first += Index::Batch) {
+        const qsizetype count = std::min(Index::Batch, probes.size() - first);
+        qsizetype positions[Index::Batch];
+        index.find(probes.constData() + first, count, positions);
+        for (qsizetype j = 0; j < count; ++j) {
+            const int v = probes[first + j];
+            if (kept.contains(v)) {
+                QVERIFY2(positions[j] >= 0 && kept[positions[j]] == v, qPrintable(QString::number(v)));
+            } else {
+                QVERIFY2(positions[j] == -1, qPrintable(QString::number(v)));
+            }
+        }
+    }
 }
 
 void TestMerges::manualCheckThenPoll()
