@@ -1,6 +1,9 @@
 // Which answers count as news, and the kept list always equal to the last answer.
 #include <QtTest>
+#include <algorithm>
+#include <random>
 
+#include "notify/kept_index.h"
 #include "notify/merges.h"
 
 namespace {
@@ -71,6 +74,36 @@ std::pair<bool, QStringList> merge(const QString& kind, const QStringList& kept,
     }
     return {news, after};
 }
+
+// "A0".."A<n-1>": a list long enough for the side-by-side walk to matter.
+QStringList ids(int n)
+{
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list.append(QStringLiteral("A%1").arg(i));
+    return list;
+}
+
+QStringList with(QStringList list, qsizetype at, const QString& item)
+{
+    list.insert(at, item);
+    return list;
+}
+
+// Every item hashes to one of two values, the odd ones to the table's last
+// slot: probes run long, wrap around the end and meet matching tags of other
+// items.
+struct CollidingInts {
+    static size_t hash(const int& v, size_t) { return v % 2 != 0 ? ~size_t(0) : 0; }
+    static bool same(const int& a, const int& b) { return a == b; }
+    static void touch(const int&) {}
+};
+
+QStringList reversed(QStringList list)
+{
+    std::reverse(list.begin(), list.end());
+    return list;
+}
 } // namespace
 
 class TestMerges : public QObject {
@@ -78,6 +111,9 @@ class TestMerges : public QObject {
 private slots:
     void merge_data();
     void merge();
+    void walkAndLookUp_data();
+    void walkAndLookUp();
+    void indexWithCollidingHashes();
     void manualCheckThenPoll();
     void negativeZeroAndNaNTimes();
 };
@@ -131,6 +167,101 @@ void TestMerges::merge()
         QCOMPARE(after, expected);
     } else {
         QCOMPARE(after, fetched);
+    }
+}
+
+void TestMerges::walkAndLookUp_data()
+{
+    // Answers that agree with the kept list for a while and then differ: what
+    // comes after the difference must still be matched against every kept item.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("fetched");
+    QTest::addColumn<bool>("news");
+    const QStringList l = ids(50);
+    QStringList dropped = l;
+    dropped.removeAt(25);
+    QStringList replaced = l;
+    replaced[25] = QStringLiteral("N");
+    QStringList firstReplaced = l;
+    firstReplaced[0] = QStringLiteral("N");
+    const QStringList rotated = l.mid(25) + l.mid(0, 25);
+    QStringList shuffled = ids(2000);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    const QStringList nums{"10", "11", "12", "13", "14"};
+
+    QTest::newRow("same order") << "mail" << l << l << false;
+    QTest::newRow("one dropped in the middle") << "mail" << l << dropped << false;
+    QTest::newRow("one new in the middle") << "mail" << l << with(l, 25, "N") << true;
+    QTest::newRow("one replaced in the middle") << "mail" << l << replaced << true;
+    QTest::newRow("first replaced, rest the same") << "mail" << l << firstReplaced << true;
+    QTest::newRow("new at the top") << "mail" << l << with(l, 0, "N") << true;
+    QTest::newRow("new at the end") << "mail" << l << with(l, 50, "N") << true;
+    QTest::newRow("reversed") << "mail" << l << reversed(l) << false;
+    QTest::newRow("rotated") << "mail" << l << rotated << false;
+    QTest::newRow("2000 shuffled") << "mail" << ids(2000) << shuffled << false;
+    QTest::newRow("2000 shuffled, one new") << "mail" << ids(2000) << with(shuffled, 1500, "A2000") << true;
+    QTest::newRow("duplicates kept") << "mail" << QStringList{"A", "A", "B", "B"} << QStringList{"B", "A"} << false;
+    QTest::newRow("answer repeats after the walk")
+        << "mail" << QStringList{"A", "B"} << QStringList{"A", "B", "A", "B", "B"} << false;
+    QTest::newRow("both empty") << "mail" << QStringList{} << QStringList{} << false;
+    QTest::newRow("approval reversed") << "appro" << l << reversed(l) << false;
+    QTest::newRow("approval new in the middle") << "appro" << l << with(l, 25, "a25") << true;
+    QTest::newRow("message reversed") << "msg" << nums << reversed(nums) << false;
+    QTest::newRow("message new in the middle") << "msg" << nums << with(nums, 2, "4294967308") << true;
+    QTest::newRow("message duplicates after a difference")
+        << "msg" << nums << QStringList{"14", "14", "10", "10"} << false;
+
+    const QString a = "1|0|0|room|", b = "2|0.5|1|room|", c = "3|1|1.5|room|";
+    QTest::newRow("schedules reordered, subjects changed")
+        << "sched" << QStringList{a, b, c} << QStringList{c + "x", b + "y", a + "z"} << false;
+    QTest::newRow("schedule -0 found by look-up")
+        << "sched" << QStringList{a, b, c} << QStringList{c, b, "1|-0|-0|room|"} << false;
+    QTest::newRow("schedule comment changed in the middle")
+        << "sched" << QStringList{a, b, c} << QStringList{a, "2|0.5|1|hall|", c} << true;
+    QTest::newRow("schedule NaN in the walk")
+        << "sched" << QStringList{a, "2|nan|1|room|", c} << QStringList{a, "2|nan|1|room|", c} << true;
+    QTest::newRow("schedule NaN after a difference")
+        << "sched" << QStringList{a, "2|0.5|nan|room|", c} << QStringList{c, "2|0.5|nan|room|", a} << true;
+}
+
+void TestMerges::walkAndLookUp()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, fetched);
+    QFETCH(bool, news);
+    const auto [answered, after] = ::merge(kind, kept, fetched);
+    QCOMPARE(answered, news);
+    QStringList expected;
+    for (const QString& item : fetched)
+        expected.append(kind == "sched" ? text(schedule(item)) : item);
+    QCOMPARE(after, expected);
+}
+
+void TestMerges::indexWithCollidingHashes()
+{
+    QList<int> kept;
+    for (int i = 0; i < 40; ++i)
+        kept.append(i * 3);
+    kept.append({30, 61 * 3}); // a duplicate, and one past the run
+    using Index = KeptIndex<int, CollidingInts>;
+    const Index index(kept.constData(), kept.size());
+    QList<int> probes;
+    for (int v = -2; v < 190; ++v)
+        probes.append(v);
+    for (qsizetype first = 0; first < probes.size(); first += Index::Batch) {
+        const qsizetype count = std::min(Index::Batch, probes.size() - first);
+        qsizetype positions[Index::Batch];
+        index.find(probes.constData() + first, count, positions);
+        for (qsizetype j = 0; j < count; ++j) {
+            const int v = probes[first + j];
+            if (kept.contains(v)) {
+                QVERIFY2(positions[j] >= 0 && kept[positions[j]] == v, qPrintable(QString::number(v)));
+            } else {
+                QVERIFY2(positions[j] == -1, qPrintable(QString::number(v)));
+            }
+        }
     }
 }
 
