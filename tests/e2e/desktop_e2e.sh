@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
 missing=()
-for tool in Xvfb trayer dunst dbus-daemon xdotool xwd xwininfo python3; do
+for tool in Xvfb trayer dunst dbus-daemon xdotool xwd xwininfo xprop python3; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -241,7 +241,7 @@ settings_window() { xdotool search --onlyvisible --name '^Korvelﾎﾟｯﾌﾟ�
 choose_from_tray c "the settings window did not open from the tray menu" settings_window
 eval "$(xdotool getwindowgeometry --shell "$(settings_window)")"
 polls_before=$(count_of Schedule) status_before=$(status_count)
-xdotool mousemove $((X + 59)) $((Y + 435)) click 1
+xdotool mousemove $((X + 59)) $((Y + 435)) click 1 # the first button, bottom left
 polled() { [ "$(count_of Schedule)" -gt "$polls_before" ]; }
 wait_for 15 "no poll after 保存してﾛｸﾞｲﾝ" polled
 # The login's status balloon comes after its poll's announcement.
@@ -298,6 +298,8 @@ wait_for 15 "the agent did not end after SIGTERM" ended "$agent"
 farewell=$(last_call NotLives)
 grep -qxF "Comment= " <<<"$farewell" && grep -qxF "ComeBack= " <<<"$farewell" || fail "exit NotLives: $farewell"
 [ "$(stat -c %a "$ini")" = 600 ] || fail "settings file mode $(stat -c %a "$ini")"
-changes=$(settings_changes "$tmp/settings-before.ini" "$ini")
-! grep -v '^+' <<<"$changes" >/dev/null || fail "the settings changed at the exit: $changes"
+# Keys may have been added (the settings window's, the switch's); none of
+# the demo's changed.
+changed=$(settings_changes "$tmp/settings-before.ini" "$ini" | grep -v '^+' || true)
+[ -z "$changed" ] || fail "the settings changed at the exit: $changed"
 echo "PASS"
