@@ -28,22 +28,10 @@ if [ ! -w "$build/src" ]; then
   ini="${XDG_CONFIG_HOME:-$HOME/.config}/KorvelPop/KorvelPop.ini"
 fi
 if [ ! -e "$ini" ]; then
-  # The password is stored the way the agent stores it, by the agent's own code.
-  stored=$(printf 'korvel\n' | "$build"/tools/setting-cipher/korvel-setting-cipher)
-  mkdir -p "$(dirname "$ini")"
-  (umask 077 && cat >"$ini" <<INI)
-[SETTING]
-URL=$url
-USR=yamada
-PWD=$stored
-AUTOLOGIN=1
-AUTOCHK=1
-SCHALERM=1
-SCHALERMH=00
-SCHALERMM=10
-[AUTOCHK]
-INTERVAL=3
-INI
+  # shellcheck source=demo-settings.sh
+  source scripts/demo-settings.sh
+  demo_settings_write "$ini" "$url" "$build"/tools/setting-cipher/korvel-setting-cipher \
+    SCHALERM=1 SCHALERMH=00 SCHALERMM=10
   echo "Demo settings written: $ini"
 else
   echo "Settings kept as they are: $ini"

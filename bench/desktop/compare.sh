@@ -46,21 +46,10 @@ url="http://127.0.0.1:$(head -n1 "$tmp/port")/korvel"
 
 mkdir "$tmp/app"
 cp "$build/src/KorvelPop" "$tmp/app/KorvelPop"
-stored=$(printf 'korvel\n' | "$build/tools/setting-cipher/korvel-setting-cipher")
+source "$root/scripts/demo-settings.sh"
 write_settings() {
-  (umask 077 && cat >"$tmp/app/KorvelPop.ini" <<INI)
-[SETTING]
-URL=$url
-USR=yamada
-PWD=$stored
-AUTOLOGIN=1
-AUTOCHK=1
-IDLECHK=1
-[AUTOCHK]
-INTERVAL=3
-[IDLECHK]
-TIMER=10
-INI
+  demo_settings_write "$tmp/app/KorvelPop.ini" "$url" "$build/tools/setting-cipher/korvel-setting-cipher" \
+    IDLECHK=1 '[IDLECHK]' TIMER=10
 }
 
 results=$tmp/results.jsonl

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
 missing=()
-for tool in Xvfb trayer dunst dbus-daemon xdotool xwd xwininfo python3; do
+for tool in Xvfb trayer dunst dbus-daemon xdotool xwd xwininfo xprop python3; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -60,6 +60,29 @@ has_op() { operations | grep -x "$1" >/dev/null; }
 count_of() { operations | grep -cx "$1" || true; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 notified() { grep -qF -- "$1" "$tmp/desk/notifications.log"; }
+# What settings file $2 changed against $1: "SECTION/KEY: old -> new" for a
+# key changed or gone, "+SECTION/KEY=value" for a key added; sorted.
+settings_changes() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+def read(path):
+    values, section = {}, ""
+    for line in open(path, encoding="utf-8"):
+        line = line.strip()
+        if line.startswith("["):
+            section = line.strip("[]").upper()
+        elif "=" in line:
+            key, value = line.split("=", 1)
+            values["%s/%s" % (section, key.upper())] = value
+    return values
+before, after = read(sys.argv[1]), read(sys.argv[2])
+for key in sorted(set(before) | set(after)):
+    if key not in before:
+        print("+%s=%s" % (key, after[key]))
+    elif before[key] != after.get(key):
+        print("%s: %s -> %s" % (key, before[key], after.get(key)))
+PY
+}
 
 # A home, configuration and runtime folder of the test's own. Whoever runs the
 # test, root included, the agent's lock and settings stay in here.
@@ -82,22 +105,11 @@ url="http://127.0.0.1:$(head -n1 "$tmp/port")/korvel"
 mkdir "$tmp/app"
 cp "$agent_build" "$tmp/app/KorvelPop"
 ini=$tmp/app/KorvelPop.ini
-password=korvel
-stored=$(printf '%s\n' "$password" | "$cipher")
-[ -n "$stored" ] && [ "$stored" != "$password" ] || fail "the password was not encoded: '$stored'"
-(umask 077 && cat >"$ini" <<INI)
-[SETTING]
-URL=$url
-USR=yamada
-PWD=$stored
-AUTOLOGIN=1
-AUTOCHK=1
-SCHALERM=1
-SCHALERMH=00
-SCHALERMM=10
-[AUTOCHK]
-INTERVAL=3
-INI
+# shellcheck source=../../scripts/demo-settings.sh
+source "$root/scripts/demo-settings.sh"
+password=$DEMO_PASSWORD
+demo_settings_write "$ini" "$url" "$cipher" SCHALERM=1 SCHALERMH=00 SCHALERMM=10 ||
+  fail "the demo settings were not written"
 cp "$ini" "$tmp/settings-before.ini"
 
 "$tmp/app/KorvelPop" >"$tmp/agent.log" 2>&1 &
@@ -159,20 +171,99 @@ expected="ff00ff 00ffff ffff00 00ff00"
 notes_shown() { [ "$(python3 "$root/scripts/xshot.py" pixels $points | tr '\n' ' ')" = "$expected " ]; }
 wait_for 10 "the notes did not appear in their colours at the top left (got: $(python3 "$root/scripts/xshot.py" pixels $points | tr '\n' ' '))" notes_shown
 
-# --- Away through the presence item and the destination dialog.
-# The presence item from the tray menu, by its letter; a menu that did not
-# open in time is tried again, each try given a few seconds to show its effect.
-choose_presence() { # choose_presence WHAT CHECK...
-  local what=$1
-  shift
+# An item of the tray menu chosen with KEYS (xdotool key names); a menu that
+# did not open in time is tried again, each try given a few seconds to show
+# its effect through CHECK.
+choose_from_tray() { # choose_from_tray KEYS WHAT CHECK...
+  local keys=$1 what=$2
+  shift 2
   for _ in 1 2 3 4; do
     xdotool mousemove "$icon_x" "$icon_y" click 3
     sleep 0.5
-    xdotool key b
+    # shellcheck disable=SC2086 # one key name per word
+    xdotool key --delay 100 $keys
     vdesk_wait_for 8 "$@" && return 0
-    xdotool key Escape
+    xdotool key Escape Escape
   done
   fail "$what"
+}
+# The quiet-hours submenu is the fourth item from the bottom of the menu; it
+# opens with its first item (30分) current, and KEYS move on from there.
+choose_quiet() { # choose_quiet KEYS WHAT CHECK...
+  local keys=$1
+  shift
+  choose_from_tray "Up Up Up Up Right ${keys:+$keys }Return" "$@"
+}
+news_count() { grep -cxF "メッセージがあります" "$tmp/desk/notifications.log" || true; }
+status_count() { grep -cxF "自動ﾁｪｯｸﾓｰﾄﾞ" "$tmp/desk/notifications.log" || true; }
+# The height of the tray icon's hint (a tooltip window), while one is shown.
+hint_height() {
+  local id
+  for id in $(xdotool search --onlyvisible --class KorvelPop 2>/dev/null); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP; then
+      xwininfo -id "$id" | sed -n 's/^ *Height: *//p'
+      return 0
+    fi
+  done
+  return 1
+}
+no_hint() { ! hint_height; }
+# Rests the pointer on the icon until its hint shows; prints the hint's
+# height (one line more, one line higher) and moves the pointer away again.
+read_hint() {
+  local height
+  for _ in 1 2 3 4; do
+    xdotool mousemove $((icon_x - 3)) $((icon_y - 3))
+    sleep 0.2
+    xdotool mousemove "$icon_x" "$icon_y"
+    sleep 0.2
+    xdotool mousemove $((icon_x + 1)) $((icon_y + 1))
+    if vdesk_wait_for 4 hint_height; then
+      height=$(hint_height)
+      xdotool mousemove 600 300
+      vdesk_wait_for 5 no_hint || true
+      echo "$height"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# --- Quiet hours: 30分 from the tray's submenu, a poll while quiet, 再開.
+hint_plain=$(read_hint) || fail "the tray icon showed no hint"
+news_before=$(news_count)
+# The hint gains a line saying until when the notifications are paused.
+paused() { [ "$(read_hint)" -gt "$hint_plain" ]; }
+choose_quiet "" "30分 did not add the pause to the tray hint" paused
+# A poll at once: 保存してﾛｸﾞｲﾝ in the settings window logs in again, and
+# the login polls. The stand-in has news at every poll.
+settings_window() { xdotool search --onlyvisible --name '^Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ$' | head -n1 | grep .; }
+choose_from_tray c "the settings window did not open from the tray menu" settings_window
+eval "$(xdotool getwindowgeometry --shell "$(settings_window)")"
+polls_before=$(count_of Schedule) status_before=$(status_count)
+xdotool mousemove $((X + 59)) $((Y + 435)) click 1 # the first button, bottom left
+polled() { [ "$(count_of Schedule)" -gt "$polls_before" ]; }
+wait_for 15 "no poll after 保存してﾛｸﾞｲﾝ" polled
+# The login's status balloon comes after its poll's announcement.
+more_status() { [ "$(status_count)" -gt "$status_before" ]; }
+wait_for 10 "no status notification after the login" more_status
+[ "$(news_count)" = "$news_before" ] || fail "a news notification came while notifications were paused"
+choose_quiet "Down Down Down" "再開 did not sum up the news held meanwhile" \
+  notified "一時停止中に 1 件の通知がありました"
+[ "$(news_count)" = "$news_before" ] || fail "the news held while paused were announced on their own"
+
+# --- A switch of the submenu (the unread count, its last item) is stored in
+# [EXTRA]; nothing else in the file changes.
+cp "$ini" "$tmp/settings-before-switch.ini"
+switch_stored() { grep -qx "UNREAD=1" "$ini"; }
+choose_quiet "Up" "the unread-count switch was not stored" switch_stored
+switched=$(settings_changes "$tmp/settings-before-switch.ini" "$ini")
+[ "$switched" = "$(printf '%s\n' "+EXTRA/CALOFFER=0" "+EXTRA/RETASK=0" "+EXTRA/UNREAD=1")" ] ||
+  fail "the switch changed the settings file: $switched"
+
+# --- Away through the presence item and the destination dialog.
+choose_presence() { # choose_presence WHAT CHECK...
+  choose_from_tray b "$@"
 }
 dialog_window() { xdotool search --onlyvisible --name '^行き先は？$' | head -n1 | grep .; }
 choose_presence "the destination dialog did not open from the tray menu" dialog_window
@@ -207,22 +298,8 @@ wait_for 15 "the agent did not end after SIGTERM" ended "$agent"
 farewell=$(last_call NotLives)
 grep -qxF "Comment= " <<<"$farewell" && grep -qxF "ComeBack= " <<<"$farewell" || fail "exit NotLives: $farewell"
 [ "$(stat -c %a "$ini")" = 600 ] || fail "settings file mode $(stat -c %a "$ini")"
-python3 - "$tmp/settings-before.ini" "$ini" <<'PY' || fail "the settings changed at the exit"
-import sys
-def read(path):
-    values, section = {}, ""
-    for line in open(path, encoding="utf-8"):
-        line = line.strip()
-        if line.startswith("["):
-            section = line.strip("[]").upper()
-        elif "=" in line:
-            key, value = line.split("=", 1)
-            values[(section, key.upper())] = value
-    return values
-before, after = read(sys.argv[1]), read(sys.argv[2])
-changed = {k: (v, after.get(k)) for k, v in before.items() if after.get(k) != v}
-if changed:
-    print("changed:", changed)
-    sys.exit(1)
-PY
+# Keys may have been added (the settings window's, the switch's); none of
+# the demo's changed.
+changed=$(settings_changes "$tmp/settings-before.ini" "$ini" | grep -v '^+' || true)
+[ -z "$changed" ] || fail "the settings changed at the exit: $changed"
 echo "PASS"
