@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     HardenProcess();
     // Read while the display connection is made: the settings window's fields
     // need the fonts before the tray icon is shown.
-    const FontWarmUp fonts;
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     // The agent lives in the tray: closing the last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -98,6 +98,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<DesktopQuiet> desktopQuiet = MakeDesktopQuiet();
     desktop.desktopQuiet = desktopQuiet.get();
 
+    fonts.finish(); // the main window's hidden settings fields are the first to ask
     TMainForm mainForm(desktop);
     mainForm.ListenForSessionEnd(sessionEnd);
     return app.exec();

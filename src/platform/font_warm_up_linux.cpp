@@ -2,13 +2,17 @@
 
 #include <fontconfig/fontconfig.h>
 
-// fontconfig makes its default configuration once, safely across threads; a
-// second caller meanwhile gets the same one.
 FontWarmUp::FontWarmUp() :
     thread_([] { FcInit(); })
 {}
 
 FontWarmUp::~FontWarmUp()
 {
-    thread_.join();
+    finish();
+}
+
+void FontWarmUp::finish()
+{
+    if (thread_.joinable())
+        thread_.join();
 }

@@ -4,3 +4,5 @@
 FontWarmUp::FontWarmUp() = default;
 
 FontWarmUp::~FontWarmUp() = default;
+
+void FontWarmUp::finish() {}

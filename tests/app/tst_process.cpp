@@ -95,6 +95,7 @@ void TestProcess::secondStartEndsAtOnceAndSigtermSaves()
     QTRY_VERIFY_WITH_TIMEOUT(lockHeld(lockPath_) && lockHeld(settingsLockPath_), 20000);
 
     QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels); // its reasons, should it fail
     second.start(exe_, {});
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
