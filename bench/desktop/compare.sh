@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${ROUNDS:-5} idle=${IDLE:-60} settle=${SETTLE:-10}
 for f in "$build/src/KorvelPop" "$build/bench/floor/bench_floor" "$build/tools/portal-sim/portal-sim" \
-  "$build/tools/setting-cipher/korvel-setting-cipher"; do
+  "$build/tools/setting-cipher/korvel-setting-cipher" "$build/bench/desktop/tray_watch"; do
   [ -x "$f" ] || { echo "missing $f: build the project first (scripts/build.sh)" >&2; exit 1; }
 done
 
@@ -25,7 +25,7 @@ trap 'exit 130' INT TERM HUP
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 TRAY_WATCH=$build/bench/desktop/tray_watch
 unset WAYLAND_DISPLAY SESSION_MANAGER
 vdesk_start "$tmp/desk"
 

@@ -4,7 +4,9 @@
   measure.py NAME SETTLE_S IDLE_S -- COMMAND...
 
 Starts COMMAND, times exec -> its icon embedded in the tray (a new window in
-trayer's panel) -> painted (that window's pixels no longer one colour), lets it
+trayer's panel) -> painted (that window's pixels no longer one colour), as
+seen by tray_watch (built beside this script's build, passed in TRAY_WATCH),
+lets it
 settle, then counts CPU time and voluntary context switches over IDLE_S seconds
 and reads its memory. Prints one JSON line. Memory "desktop" counts each
 mapping's private pages plus its shared pages divided by the processes of this
@@ -15,7 +17,6 @@ import json
 import os
 import re
 import signal
-import struct
 import subprocess
 import sys
 import time
@@ -38,25 +39,6 @@ def tray_windows():
             if m and int(m.group(2)) >= 8 and int(m.group(3)) >= 8:
                 found.append(m.group(1))
     return found
-
-
-def colours(window):
-    data = subprocess.run(["xwd", "-id", window, "-silent"], capture_output=True).stdout
-    if len(data) < 100:
-        return 0
-    order = ">" if struct.unpack(">I", data[:4])[0] < 10000 else "<"
-    f = struct.unpack(order + "25I", data[:100])
-    header, width, height, bpp, line = f[0], f[4], f[5], f[11], f[12]
-    start = header + f[19] * 12
-    step = bpp // 8
-    seen = set()
-    for y in range(height):
-        row = data[start + y * line: start + y * line + width * step]
-        for x in range(0, len(row), step):
-            seen.add(row[x:x + 3])
-            if len(seen) > 1:
-                return len(seen)
-    return len(seen)
 
 
 def threads_status_sum(pid, key):
@@ -162,21 +144,21 @@ def memory_kb(pid):
 def main():
     name, settle, idle = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
     command = sys.argv[sys.argv.index("--") + 1:]
-    before = set(tray_windows())
+    watch = subprocess.Popen([os.environ["TRAY_WATCH"]], stdout=subprocess.PIPE, text=True)
+    if watch.stdout.readline().strip() != "ready":
+        sys.exit("tray_watch did not start")
     start = time.monotonic()
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     embedded = painted = None
     window = None
     try:
-        while time.monotonic() - start < 20 and painted is None:
-            if window is None:
-                new = [w for w in tray_windows() if w not in before]
-                if new:
-                    window = new[0]
-                    embedded = time.monotonic() - start
-            if window is not None and colours(window) > 1:
-                painted = time.monotonic() - start
-            time.sleep(0.002)
+        for line in watch.stdout:
+            word = line.split()
+            if word[0] == "embedded":
+                embedded, window = float(word[1]) - start, word[2]
+            elif word[0] == "painted":
+                painted = float(word[1]) - start
+        watch.wait()
         time.sleep(settle)
         ticks0, switches0 = cpu_ns(proc.pid), threads_status_sum(proc.pid, "voluntary_ctxt_switches")
         time.sleep(idle)
