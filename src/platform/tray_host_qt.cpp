@@ -1,5 +1,7 @@
 #include "platform/tray_host.h"
 
+#include "platform/display_flush.h"
+
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -43,6 +45,11 @@ public:
         // Shown even without a tray: Qt docks the icon by itself once a tray
         // host announces itself, and the agent must not depend on the panel.
         icon_.setVisible(visible);
+        // The dock request goes out now: the tray host docks the icon while
+        // the rest of the start-up runs, and the icon is painted as soon as
+        // the event loop runs.
+        if (visible)
+            FlushDisplay();
     }
     bool trayAvailable() const override { return available_; }
     void showMessage(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override

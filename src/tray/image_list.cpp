@@ -1,7 +1,9 @@
 #include "tray/image_list.h"
 
 #include <algorithm>
+#include <optional>
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -45,6 +47,57 @@ QImage RenderSvg(const QString& path, QSize size, bool antialiased)
     return renderWith(renderer, size, antialiased);
 }
 
+// One picture from a file, drawn once, on the first ask.
+struct ImageList::Picture {
+    QString path;
+    std::optional<QIcon> drawn;
+
+    const QIcon& icon()
+    {
+        if (!drawn)
+            drawn = renderIcon(path);
+        return *drawn;
+    }
+};
+
+namespace {
+
+// Hands every question to the picture, which is drawn on the first of them.
+class DeferredIconEngine final : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::shared_ptr<ImageList::Picture> picture) :
+        picture_(std::move(picture))
+    {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        picture_->icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return picture_->icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return picture_->icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return picture_->icon().pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return picture_->icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return picture_->icon().isNull(); }
+    QString key() const override { return QStringLiteral("KorvelDeferredSvg"); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(picture_); }
+
+private:
+    std::shared_ptr<ImageList::Picture> picture_;
+};
+
+} // namespace
+
 ImageList::ImageList(QList<QIcon> images, QObject* parent) :
     QObject(parent),
     images_(std::move(images))
@@ -53,8 +106,11 @@ ImageList::ImageList(QList<QIcon> images, QObject* parent) :
 ImageList* ImageList::fromSvgFolder(const QString& folder, int count, QObject* parent)
 {
     auto* list = new ImageList(QList<QIcon>(std::max(count, 0)), parent);
-    for (int i = 0; i < count; ++i)
-        list->pending_.append(QStringLiteral("%1/%2.svg").arg(folder).arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 0; i < count; ++i) {
+        auto picture = std::make_shared<Picture>();
+        picture->path = QStringLiteral("%1/%2.svg").arg(folder).arg(i, 2, 10, QLatin1Char('0'));
+        list->pending_.append(std::move(picture));
+    }
     return list;
 }
 
@@ -62,11 +118,18 @@ QIcon ImageList::icon(int index) const
 {
     if (index < 0 || index >= images_.size())
         return {};
-    if (index < pending_.size() && !pending_.at(index).isEmpty()) {
-        images_[index] = renderIcon(pending_.at(index));
-        pending_[index].clear();
-    }
+    if (index < pending_.size() && pending_.at(index) && images_.at(index).isNull())
+        images_[index] = pending_.at(index)->icon();
     return images_.at(index);
+}
+
+QIcon ImageList::deferredIcon(int index) const
+{
+    if (index < 0 || index >= images_.size())
+        return {};
+    if (index < pending_.size() && pending_.at(index) && !pending_.at(index)->drawn)
+        return QIcon(new DeferredIconEngine(pending_.at(index)));
+    return icon(index);
 }
 
 QPixmap ImageList::pixmap(int index, int size) const

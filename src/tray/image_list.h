@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 // A numbered set of small pictures (16 x 16, with a twice-as-large rendering for
 // dense screens): the tray icon's frames and the menu's pictures.
 class ImageList : public QObject {
@@ -20,14 +22,21 @@ public:
     int count() const { return static_cast<int>(images_.size()); }
     // An empty icon for an index out of range.
     QIcon icon(int index) const;
+    // The same picture, drawn only when something first paints or measures
+    // it: a menu's pictures wait until the menu is opened. It shares the
+    // drawing with icon(index) and stays valid after the list is gone.
+    QIcon deferredIcon(int index) const;
     QPixmap pixmap(int index, int size = ImageSize) const;
 
     static constexpr int ImageSize = 16;
 
+    struct Picture; // one picture from a file and its drawing, once drawn
+
 private:
-    // Pictures not drawn yet have their file here (and an empty icon).
+    // Drawn pictures are in images_; those not drawn yet (from a file) in
+    // pending_, at the same index.
     mutable QList<QIcon> images_;
-    mutable QStringList pending_;
+    QList<std::shared_ptr<Picture>> pending_;
 };
 
 // Renders an SVG file at the given pixel size (a null image when unreadable).

@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QMenu>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "fakes/fake_tray.h"
@@ -45,6 +47,7 @@ private slots:
 
     void ourPicturesLoad_data();
     void ourPicturesLoad();
+    void deferredPicturesMatchAndOutliveTheList();
     void listIndexAndHint();
     void cyclingStartsAtFirstImageAndWraps();
     void pictureFromAnyList();
@@ -123,6 +126,40 @@ void TestTrayIcon::ourPicturesLoad()
         QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("picture %1 repeats an earlier one").arg(i)));
         seen.append(key);
     }
+}
+
+// A menu's pictures are drawn when first painted; they must be the very same
+// pixels as the list's own, at both sizes and on dense screens, stay usable
+// after the list is gone, and a missing file stays an empty picture.
+void TestTrayIcon::deferredPicturesMatchAndOutliveTheList()
+{
+    const int count = TrayPictures::MenuCount;
+    std::unique_ptr<ImageList> list(ImageList::fromSvgFolder(TrayPictures::MenuFolder, count));
+    std::unique_ptr<ImageList> reference(ImageList::fromSvgFolder(TrayPictures::MenuFolder, count));
+    QList<QIcon> deferred;
+    for (int i = 0; i < count; ++i)
+        deferred.append(list->deferredIcon(i));
+    list.reset();
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(!deferred.at(i).isNull());
+        for (int size : {16, 32}) {
+            QCOMPARE(deferred.at(i).pixmap(size).toImage(), reference->pixmap(i, size).toImage());
+            const QPixmap dense = deferred.at(i).pixmap(QSize(16, 16), 2.0);
+            QCOMPARE(dense.devicePixelRatio(), 2.0);
+            QCOMPARE(dense.toImage(), reference->icon(i).pixmap(QSize(16, 16), 2.0).toImage());
+        }
+        QImage painted(16, 16, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        {
+            QPainter painter(&painted);
+            deferred.at(i).paint(&painter, painted.rect());
+        }
+        QCOMPARE(painted, reference->pixmap(i, 16).toImage().convertToFormat(painted.format()));
+    }
+    QTemporaryDir empty;
+    std::unique_ptr<ImageList> missing(ImageList::fromSvgFolder(empty.path(), 1));
+    QVERIFY(missing->deferredIcon(0).isNull());
+    QVERIFY(missing->deferredIcon(5).isNull());
 }
 
 void TestTrayIcon::listIndexAndHint()
