@@ -109,7 +109,7 @@ ImageList* ImageList::fromSvgFolder(const QString& folder, int count, QObject* p
     for (int i = 0; i < count; ++i) {
         auto picture = std::make_shared<Picture>();
         picture->path = QStringLiteral("%1/%2.svg").arg(folder).arg(i, 2, 10, QLatin1Char('0'));
-        list->pending_.append(std::move(picture));
+        list->files_.append(std::move(picture));
     }
     return list;
 }
@@ -118,8 +118,8 @@ QIcon ImageList::icon(int index) const
 {
     if (index < 0 || index >= images_.size())
         return {};
-    if (index < pending_.size() && pending_.at(index) && images_.at(index).isNull())
-        images_[index] = pending_.at(index)->icon();
+    if (index < files_.size() && files_.at(index) && images_.at(index).isNull())
+        images_[index] = files_.at(index)->icon();
     return images_.at(index);
 }
 
@@ -127,8 +127,8 @@ QIcon ImageList::deferredIcon(int index) const
 {
     if (index < 0 || index >= images_.size())
         return {};
-    if (index < pending_.size() && pending_.at(index) && !pending_.at(index)->drawn)
-        return QIcon(new DeferredIconEngine(pending_.at(index)));
+    if (index < files_.size() && files_.at(index) && !files_.at(index)->drawn)
+        return QIcon(new DeferredIconEngine(files_.at(index)));
     return icon(index);
 }
 

@@ -33,10 +33,10 @@ public:
     struct Picture; // one picture from a file and its drawing, once drawn
 
 private:
-    // Drawn pictures are in images_; those not drawn yet (from a file) in
-    // pending_, at the same index.
+    // The pictures handed out; a picture from a file is filled in from
+    // files_ (same index), which draws it once and keeps the drawing.
     mutable QList<QIcon> images_;
-    QList<std::shared_ptr<Picture>> pending_;
+    QList<std::shared_ptr<Picture>> files_;
 };
 
 // Renders an SVG file at the given pixel size (a null image when unreadable).
