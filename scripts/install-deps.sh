@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev
   nettle-dev libxss-dev libx11-dev
   fonts-noto-cjk fonts-ipafont-gothic dbus python3
-  libical-dev libglib2.0-dev libglib2.0-bin libfontconfig-dev qt6-webengine-dev xvfb xauth
+  libical-dev libglib2.0-dev libglib2.0-bin qt6-webengine-dev xvfb xauth
   pulseaudio pulseaudio-utils
   desktop-file-utils appstream librsvg2-bin dpkg-dev
   trayer dunst xdotool x11-apps x11-utils x11-xserver-utils

@@ -10,7 +10,6 @@
 #include "platform/desktop_quiet.h"
 #include "platform/dialogs.h"
 #include "platform/event_wait.h"
-#include "platform/font_warm_up.h"
 #include "platform/pause.h"
 #include "platform/power_events.h"
 #include "platform/process_hardening.h"
@@ -29,9 +28,6 @@
 int main(int argc, char* argv[])
 {
     HardenProcess();
-    // Read while the display connection is made: the settings window's fields
-    // need the fonts before the tray icon is shown.
-    FontWarmUp fonts;
     QApplication app(argc, argv);
     // The agent lives in the tray: closing the last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -98,8 +94,13 @@ int main(int argc, char* argv[])
     const std::unique_ptr<DesktopQuiet> desktopQuiet = MakeDesktopQuiet();
     desktop.desktopQuiet = desktopQuiet.get();
 
-    fonts.finish(); // the main window's hidden settings fields are the first to ask
-    TMainForm mainForm(desktop);
-    mainForm.ListenForSessionEnd(sessionEnd);
+    // The tray icon is drawn first; the settings window, the settings and the
+    // rest follow from the event loop once it is in the tray. A notice of the
+    // session's end that comes before is kept until then.
+    TMainForm mainForm(desktop, nullptr, TMainForm::Creation::TrayIconFirst);
+    mainForm.WhenTrayIconDrawn([&] {
+        mainForm.FinishCreation();
+        mainForm.ListenForSessionEnd(sessionEnd);
+    });
     return app.exec();
 }

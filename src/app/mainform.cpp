@@ -16,10 +16,11 @@
 #include "platform/session_ending.h"
 #include "platform/system_info.h"
 #include "platform/version_data.h"
+#include "tray/tray_icon.h"
 
 // A tool window: the agent never has a task-bar button of its own, and the
 // settings window has no title-bar buttons.
-TMainForm::TMainForm(const Desktop& desktop, QWidget* parent) :
+TMainForm::TMainForm(const Desktop& desktop, QWidget* parent, Creation creation) :
     QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
     desktop_(desktop),
     programTitle_(GetVersionValue(QStringLiteral("FileDescription"))),
@@ -27,12 +28,29 @@ TMainForm::TMainForm(const Desktop& desktop, QWidget* parent) :
     Cipher(desktop.keyPhrase, *desktop.codePage),
     Sound({desktop.beeper, desktop.soundPlayer, desktop.clock, desktop.alarmWait})
 {
-    CreateSettingsControls();
+    // The icon comes first: it is deaf to the mouse and has no menu until the
+    // settings are loaded, so nothing reaches the rest before it is built.
+    // Its menu waits too (a dozen items with pictures).
     CreateTimers();
     CreateTrayIcon();
+    if (creation == Creation::Whole)
+        FinishCreation();
+}
+
+void TMainForm::FinishCreation()
+{
+    if (Controls.URLEdit)
+        return;
+    CreateTrayMenu();
+    CreateSettingsControls();
     ConnectSettingsCommands();
     ConnectPresence();
     FormCreate();
+}
+
+void TMainForm::WhenTrayIconDrawn(std::function<void()> then)
+{
+    Tray.CoolTrayIcon1->whenDrawn(this, std::move(then));
 }
 
 TMainForm::~TMainForm()

@@ -39,8 +39,18 @@ class TDestForm;
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(const Desktop& desktop, QWidget* parent = nullptr);
+    // How much the constructor builds: the whole window, or only the tray
+    // icon, with the rest left to FinishCreation(). The program's start uses
+    // the latter, so the icon is in the tray before the settings window and
+    // the settings are made.
+    enum class Creation { Whole, TrayIconFirst };
+    explicit TMainForm(const Desktop& desktop, QWidget* parent = nullptr, Creation creation = Creation::Whole);
     ~TMainForm() override;
+    // Builds the settings window, loads the settings and connects the rest;
+    // once only.
+    void FinishCreation();
+    // Runs `then` once the tray icon has been drawn (see TrayHost::whenDrawn).
+    void WhenTrayIconDrawn(std::function<void()> then);
 
     const Desktop& desktop() const { return desktop_; }
     ProfileFile& settingsFile() const { return *settingsFile_; }
@@ -96,7 +106,8 @@ public:
     bool ExitReport(); // false when the away report failed
 
     // ---- tray (mainform_tray.cpp) ----
-    void CreateTrayIcon();
+    void CreateTrayIcon(); // shown at once, deaf to the mouse
+    void CreateTrayMenu(); // with the rest of the window
     void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void HideBalloon();
     void CoolTrayIcon1MouseEnter();

@@ -10,13 +10,20 @@ void TMainForm::CreateTrayIcon()
 {
     if (Tray.CoolTrayIcon1)
         return;
-    Tray.create(this, *desktop_.tray, *desktop_.codePage);
+    Tray.createIcon(this, *desktop_.tray, *desktop_.codePage);
 
     connect(Tray.CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
     connect(Tray.CoolTrayIcon1, &TrayIcon::click, this, guarded(&TMainForm::TrayIconClicked));
     connect(Tray.CoolTrayIcon1, &TrayIcon::balloonHintClick, this, guarded(&TMainForm::TrayBalloonClicked));
     // Opening the menu counts as a click on the balloon.
     connect(Tray.CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
+}
+
+void TMainForm::CreateTrayMenu()
+{
+    if (Tray.PopupMenu1)
+        return;
+    Tray.createMenu(this);
     connect(Tray.END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));
     connect(Tray.OutLook1, &QAction::triggered, this, guarded(&TMainForm::OutLook1Click));
     connect(Tray.Korvel1, &QAction::triggered, this, guarded(&TMainForm::Korvel1Click));

@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/balloon_icon.h"
@@ -28,6 +29,15 @@ public:
     // The host's own balloon, used when the desktop has no notification service.
     virtual void showMessage(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) = 0;
     virtual void hideMessage() = 0;
+    // Runs `then` once the shown icon has been drawn in the tray for the first
+    // time and sent to the display; at once where there is nothing to wait
+    // for (no tray yet, a host that draws the icon itself, a double). Never
+    // after `context` is gone.
+    virtual void whenDrawn(QObject* context, std::function<void()> then)
+    {
+        Q_UNUSED(context);
+        then();
+    }
 
 signals:
     void activated(TrayHost::Activation reason);

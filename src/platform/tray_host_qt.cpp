@@ -2,10 +2,16 @@
 
 #include "platform/display_flush.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -13,6 +19,58 @@ namespace {
 // few seconds after the agent at login; a look costs one round trip to the
 // display server.
 constexpr int TrayLookIntervalMs = 3000;
+
+// The longest a start waits for the tray to draw the icon: a tray host busy
+// with a whole desktop starting docks it well within this, and one that is
+// slower does not hold the agent's start any longer.
+constexpr int FirstDrawBoundMs = 250;
+
+// Waits for the first paint of the window Qt docks into the tray, then runs
+// the step once that paint has gone out to the display.
+class FirstDrawWait final : public QObject {
+public:
+    FirstDrawWait(QWidget* slot, QObject* context, std::function<void()> then) :
+        QObject(context),
+        then_(std::move(then))
+    {
+        slot->installEventFilter(this);
+        connect(slot, &QObject::destroyed, this, &FirstDrawWait::finish);
+        QTimer::singleShot(FirstDrawBoundMs, this, &FirstDrawWait::finish);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After this paint and the copy of it to the window are done.
+            QTimer::singleShot(0, this, &FirstDrawWait::finish);
+        }
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        if (!then_)
+            return;
+        FlushDisplay();
+        deleteLater();
+        std::exchange(then_, nullptr)();
+    }
+
+    std::function<void()> then_;
+};
+
+// The window Qt itself docks into the tray and draws the icon in; none where
+// the tray host draws the icon from a D-Bus item.
+QWidget* DockedIconWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->inherits("QSystemTrayIconSys");
+    });
+    return found == windows.end() ? nullptr : *found;
+}
 
 class QtTrayHost final : public TrayHost {
 public:
@@ -52,6 +110,15 @@ public:
             FlushDisplay();
     }
     bool trayAvailable() const override { return available_; }
+    void whenDrawn(QObject* context, std::function<void()> then) override
+    {
+        QWidget* slot = wanted_ && available_ ? DockedIconWindow() : nullptr;
+        if (!slot) {
+            then();
+            return;
+        }
+        new FirstDrawWait(slot, context, std::move(then));
+    }
     void showMessage(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override
     {
         icon_.showMessage(title, text, TrayMessageIcon(icon), timeoutMs);

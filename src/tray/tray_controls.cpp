@@ -31,7 +31,7 @@ TrayControls::TrayControls() = default;
 
 TrayControls::~TrayControls() = default;
 
-void TrayControls::create(QWidget* owner, TrayPlatform& given, const CodePage& codePage)
+void TrayControls::createIcon(QWidget* owner, TrayPlatform& given, const CodePage& codePage)
 {
     if (CoolTrayIcon1)
         return;
@@ -44,6 +44,27 @@ void TrayControls::create(QWidget* owner, TrayPlatform& given, const CodePage& c
     MenuImage = ImageList::fromSvgFolder(TrayPictures::MenuFolder, TrayPictures::MenuCount, owner);
     MenuImage->setObjectName(QStringLiteral("MenuImage"));
 
+    CoolTrayIcon1 = new TrayIcon(*platform, codePage, owner);
+    CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
+    CoolTrayIcon1->setHint(TrayTexts::Hint);
+    CoolTrayIcon1->setIconList(NormalImage);
+    CoolTrayIcon1->setIconIndex(0);
+    CoolTrayIcon1->setCycleInterval(200);
+    CoolTrayIcon1->setCycleIcons(false);
+    // Deaf to the mouse until the main window has been fully created.
+    CoolTrayIcon1->setEnabled(false);
+    CoolTrayIcon1->setWantEnterExitEvents(true);
+    CoolTrayIcon1->setMinimizeToTray(owner);
+    CoolTrayIcon1->setIconVisible(true);
+    QObject::connect(CoolTrayIcon1, &TrayIcon::trayStillMissing, owner, [this, owner] {
+        showBalloon(owner->windowTitle(), TrayTexts::TrayMissing, BalloonIcon::Warning, BalloonTimeout::Advice);
+    });
+}
+
+void TrayControls::createMenu(QWidget* owner)
+{
+    if (PopupMenu1 || !CoolTrayIcon1)
+        return;
     PopupMenu1 = new QMenu(owner);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setToolTipsVisible(true);
@@ -62,22 +83,7 @@ void TrayControls::create(QWidget* owner, TrayPlatform& given, const CodePage& c
     VER1 = addItem(PopupMenu1, "VER1", VER1Caption, VER1Hint, *MenuImage, TrayPicture::QuestionBubble);
     END1 = addItem(PopupMenu1, "END1", END1Caption, END1Hint, *MenuImage, TrayPicture::ExitSign);
 
-    CoolTrayIcon1 = new TrayIcon(*platform, codePage, owner);
-    CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
-    CoolTrayIcon1->setHint(TrayTexts::Hint);
-    CoolTrayIcon1->setIconList(NormalImage);
-    CoolTrayIcon1->setIconIndex(0);
-    CoolTrayIcon1->setCycleInterval(200);
-    CoolTrayIcon1->setCycleIcons(false);
-    // Deaf to the mouse until the main window has been fully created.
-    CoolTrayIcon1->setEnabled(false);
     CoolTrayIcon1->setPopupMenu(PopupMenu1);
-    CoolTrayIcon1->setWantEnterExitEvents(true);
-    CoolTrayIcon1->setMinimizeToTray(owner);
-    CoolTrayIcon1->setIconVisible(true);
-    QObject::connect(CoolTrayIcon1, &TrayIcon::trayStillMissing, owner, [this, owner] {
-        showBalloon(owner->windowTitle(), TrayTexts::TrayMissing, BalloonIcon::Warning, BalloonTimeout::Advice);
-    });
 }
 
 void TrayControls::createQuietMenu()

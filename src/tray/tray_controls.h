@@ -61,9 +61,11 @@ struct TrayControls {
     // The desktop's tray, notification and screen facilities.
     TrayPlatform* platform = nullptr;
 
-    // Builds the icon and its menu on the given platform, which outlives the
-    // owner. The icon starts deaf to the mouse.
-    void create(QWidget* owner, TrayPlatform& given, const CodePage& codePage);
+    // Builds the icon on the given platform, which outlives the owner, and
+    // shows it. The icon starts deaf to the mouse and without a menu.
+    void createIcon(QWidget* owner, TrayPlatform& given, const CodePage& codePage);
+    // Builds the icon's menu, once; it opens once the icon hears the mouse.
+    void createMenu(QWidget* owner);
 
     void showBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void hideBalloon();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "platform/balloon_icon.h"
@@ -62,6 +63,8 @@ public:
     bool isEnabled() const { return enabled_; }
 
     void setIconVisible(bool visible);
+    // Runs `then` once the shown icon is drawn in the tray (see TrayHost).
+    void whenDrawn(QObject* context, std::function<void()> then) { host_->whenDrawn(context, std::move(then)); }
     bool iconVisible() const { return iconVisible_; }
 
     void setPopupMenu(QMenu* menu);

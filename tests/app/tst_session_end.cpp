@@ -9,6 +9,8 @@
 
 #include "fakes/fake_agent.h"
 #include "fakes/main_form_probe.h"
+#include "settings/settings_window.h"
+#include "tray/tray_controls.h"
 #include "platform/session_end.h"
 
 namespace {
@@ -34,6 +36,7 @@ class TestSessionEnd : public QObject {
 private slots:
     void noticeBeforeTheWindowListens();
     void noticeAgainAfterARefusedSave();
+    void noticeWhileOnlyTheIconIsBuilt();
     void checkpointIsNotTheEnd();
     void sessionEndSavesBeforeTheAwayReport_data();
     void sessionEndSavesBeforeTheAwayReport();
@@ -54,6 +57,46 @@ void TestSessionEnd::noticeBeforeTheWindowListens()
     deliverNotices();
     QVERIFY(form.closed());
     QVERIFY(QFile::exists(fake.settingsPath()));
+}
+
+void TestSessionEnd::noticeWhileOnlyTheIconIsBuilt()
+{
+    // The program's start: the icon first, the rest once it is drawn. The
+    // session ends in between; the close must save what the file holds, not
+    // the empty fields of a window that was not yet built.
+    SessionEndWatcher watcher;
+    watcher.start();
+    FakeDesktop fake;
+    {
+        QFile f(fake.settingsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[SETTING]\nURL=http://portal.example/korvel\nUSR=yamada\n");
+    }
+    TMainForm form(fake.desktop(), nullptr, TMainForm::Creation::TrayIconFirst);
+    FakeTrayHost* host = fake.tray.host();
+    QVERIFY(host && host->visible);
+    // Deaf and without a menu, nothing started, nothing read.
+    QVERIFY(!MainFormProbe::tray(form).PopupMenu1);
+    QVERIFY(!MainFormProbe::controls(form).URLEdit);
+    host->userActivates(TrayHost::Activation::Context);
+    host->userActivates(TrayHost::Activation::DoubleClick);
+    QVERIFY(!host->menu);
+    QVERIFY(fake.pause.pauses.isEmpty());
+    QVERIFY(fake.dialogs.boxes.isEmpty());
+
+    ::raise(SIGTERM);
+    deliverNotices();
+    QVERIFY(!form.closed());
+
+    form.WhenTrayIconDrawn([&] {
+        form.FinishCreation();
+        form.ListenForSessionEnd(watcher);
+    });
+    deliverNotices();
+    QVERIFY(form.closed());
+    QSettings saved(fake.settingsPath(), QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("SETTING/URL")).toString(), QStringLiteral("http://portal.example/korvel"));
+    QCOMPARE(saved.value(QStringLiteral("SETTING/USR")).toString(), QStringLiteral("yamada"));
 }
 
 void TestSessionEnd::noticeAgainAfterARefusedSave()

@@ -412,6 +412,10 @@ void TestTrayIcon::realHostWithoutATray()
     realHost->hideMessage();
     QCoreApplication::processEvents();
     QVERIFY(!realHost->trayAvailable());
+    // Nothing will draw the icon: whoever waits for that goes on at once.
+    bool wentOn = false;
+    realHost->whenDrawn(&popup, [&] { wentOn = true; });
+    QVERIFY(wentOn);
 }
 
 QTEST_MAIN(TestTrayIcon)
