@@ -8,6 +8,8 @@
 #include <QDBusVirtualObject>
 #include <QMap>
 #include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "fakes/private_bus.h"
@@ -78,6 +80,7 @@ private slots:
     void sourcesPerSession();
     void sessionActivity_data();
     void sessionActivity();
+    void x11SourceOnARealDisplay();
 
 private:
     PrivateBus bus;
@@ -249,6 +252,44 @@ void TestIdleSources::sessionActivity()
         QVERIFY(service.unregisterService(MutterService));
     if (screenSaver)
         QVERIFY(service.unregisterService(ScreenSaverService));
+}
+
+void TestIdleSources::x11SourceOnARealDisplay()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is not installed");
+    // A display server of its own, on a free number it writes back.
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("320x200x24")});
+    QVERIFY(server.waitForStarted());
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(30000))
+        number += server.readAllStandardOutput();
+    QVERIFY2(number.endsWith('\n'), "Xvfb did not tell its display");
+    const QByteArray saved = qgetenv("DISPLAY");
+    const auto restore = qScopeGuard([&] {
+        qputenv("DISPLAY", saved);
+        server.terminate();
+        server.waitForFinished();
+    });
+
+    qputenv("DISPLAY", ":" + number.trimmed());
+    const std::unique_ptr<IdleTimeSource> source = MakeX11IdleTimeSource();
+    QVERIFY(source);
+    for (int question = 0; question < 3; ++question) {
+        const std::optional<qint64> idle = source->idleMs();
+        QVERIFY2(idle.has_value(), "no answer on the same connection");
+        QVERIFY(*idle >= 0);
+    }
+
+    // A display that is not there: no answer, every time, and no error.
+    qputenv("DISPLAY", ":" + QByteArray::number(number.trimmed().toInt() + 1000));
+    const std::unique_ptr<IdleTimeSource> missing = MakeX11IdleTimeSource();
+    QVERIFY(missing);
+    QVERIFY(!missing->idleMs());
+    QVERIFY(!missing->idleMs());
 }
 
 QTEST_MAIN(TestIdleSources)
