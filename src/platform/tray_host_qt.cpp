@@ -34,7 +34,9 @@ public:
         then_(std::move(then))
     {
         slot->installEventFilter(this);
-        connect(slot, &QObject::destroyed, this, &FirstDrawWait::finish);
+        // Not inside the window's own destruction: the step builds windows
+        // and may open a box.
+        connect(slot, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &FirstDrawWait::finish); });
         QTimer::singleShot(FirstDrawBoundMs, this, &FirstDrawWait::finish);
     }
 
