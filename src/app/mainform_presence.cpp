@@ -171,17 +171,26 @@ void TMainForm::ActiveChkTimerTimer()
 
     IdleWatch::Sample sample;
     sample.loggedIn = IsLoggedIn();
+    const qint64 nowMs = desktop_.clock ? desktop_.clock->nowMs() : -1;
+    // Most checks of a present user need not ask the desktop: the next
+    // answer of its input idle time tells about them too. An idle agent then
+    // only wakes for its timer.
+    if (nowMs >= 0 && lastIdleCheckMs_ >= 0 && !Idle.needsLook(sample.loggedIn)) {
+        Idle.countUnaskedCheck(nowMs, lastIdleCheckMs_);
+        return;
+    }
     if (UserActivity* activity = desktop_.activity) {
         sample.inputIdleMs = activity->inputIdleMs();
         // The session's input idle time counts the pointer's movements too;
-        // the pointer is read only where there is no such time. One question
-        // to the display per check instead of two keeps the idle agent as
-        // quiet as a bare tray program.
+        // the pointer is read only where there is no such time: a check that
+        // asks asks one question, not two.
         if (!sample.inputIdleMs)
             sample.pointer = activity->pointerPos();
     }
-    if (lastIdleCheckMs_ >= 0 && desktop_.clock)
-        sample.msSinceLastCheck = desktop_.clock->nowMs() - lastIdleCheckMs_;
+    if (lastIdleCheckMs_ >= 0 && nowMs >= 0)
+        sample.msSinceLastCheck = nowMs - lastIdleCheckMs_;
+    if (nowMs >= 0)
+        Idle.catchUp(sample, nowMs);
     if (IdleCheckSeesNothing(*this, Idle, sample))
         return;
 

@@ -8,6 +8,13 @@
 
 namespace {
 constexpr double MsPerDay = 86400000.0;
+// An hour of checks; a limit typed beyond the field's range asks at least this often.
+constexpr std::size_t MaxUnaskedChecks = 1200;
+
+double PlusOneCheck(double idleTime)
+{
+    return (idleTime * 86400 + 3) / 86400;
+}
 } // namespace
 
 double IdleWatch::LimitFromMinutes(int minutes)
@@ -23,6 +30,48 @@ void IdleWatch::setLimit(int minutes)
 {
     IdleLimit = LimitFromMinutes(minutes);
     IdleTime = 0;
+    unasked_.clear();
+}
+
+bool IdleWatch::needsLook(bool loggedIn) const
+{
+    if (!loggedIn || AutoAway || !lastAnswerHadIdleTime_ || unasked_.size() >= MaxUnaskedChecks)
+        return true;
+    return quietCheckPasses();
+}
+
+void IdleWatch::countUnaskedCheck(qint64 nowMs, qint64 previousCheckMs)
+{
+    unasked_.push_back({nowMs, previousCheckMs >= 0 ? nowMs - previousCheckMs : qint64(CheckPeriodMs)});
+    IdleTime = PlusOneCheck(IdleTime);
+}
+
+void IdleWatch::catchUp(const Sample& sample, qint64 nowMs)
+{
+    lastAnswerHadIdleTime_ = sample.inputIdleMs.has_value();
+    if (unasked_.empty())
+        return;
+    const std::vector<UnaskedCheck> checks = std::move(unasked_);
+    unasked_.clear();
+    if (!sample.inputIdleMs) {
+        IdleTime = 0;
+        return;
+    }
+    // Asked at its own time, each of those checks would have seen the idle
+    // time less what has passed since, and judged it as isActivity does. The
+    // quiet ones after the last that saw input make the count.
+    int trailingQuiet = 0;
+    for (auto check = checks.rbegin(); check != checks.rend(); ++check) {
+        const qint64 idleThen = *sample.inputIdleMs - (nowMs - check->atMs);
+        if (idleThen < std::max<qint64>(CheckPeriodMs, check->sincePreviousMs)) {
+            IdleTime = 0;
+            for (int i = 0; i < trailingQuiet; ++i)
+                IdleTime = PlusOneCheck(IdleTime);
+            return;
+        }
+        ++trailingQuiet;
+    }
+    // All quiet: the count made while not asking stands.
 }
 
 bool IdleWatch::isActivity(const Sample& sample) const
@@ -43,12 +92,17 @@ void IdleWatch::noteActivity(const Sample& sample)
         LastCursorPos = *sample.pointer;
 }
 
-bool IdleWatch::addQuietCheck()
+bool IdleWatch::quietCheckPasses() const
 {
-    IdleTime = (IdleTime * 86400 + 3) / 86400;
     // Reaching the limit (to within half a millisecond of rounding) passes it:
     // 10 minutes fall on the 200th check, a limit of 0 on the first.
-    const bool passed = IdleTime * MsPerDay + 0.5 > IdleLimit * MsPerDay;
+    return PlusOneCheck(IdleTime) * MsPerDay + 0.5 > IdleLimit * MsPerDay;
+}
+
+bool IdleWatch::addQuietCheck()
+{
+    const bool passed = quietCheckPasses();
+    IdleTime = PlusOneCheck(IdleTime);
     return passed && !AutoAway;
 }
 

@@ -18,6 +18,9 @@ private slots:
     void keyboardCountsWhereTheIdleTimeIsKnown_data();
     void keyboardCountsWhereTheIdleTimeIsKnown();
     void inputWhileTheChecksWereHeldCounts();
+    void quietPresentUserIsAskedOnlyWhenItCounts();
+    void inputAmongUnaskedChecksIsPlaced_data();
+    void inputAmongUnaskedChecksIsPlaced();
     void notLoggedInEveryCheckIsActivity();
     void awayByTheUserIsNeverUndone();
     void powerAwayIsNotUndoneByMovement();
@@ -135,6 +138,94 @@ void TestIdle::inputWhileTheChecksWereHeldCounts()
     Ticks(agent, 1);
     QCOMPARE(agent.operations(), QStringList{});
     QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
+}
+
+namespace {
+// Checks 3 s apart on the fake clock, each seeing the idle time the desktop
+// would give then: since the last input, or none once the source has gone.
+struct TimedChecks {
+    FakeAgent& agent;
+    qint64 lastInputMs;
+    int done = 0;
+    int sourceGoneAt = 0; // 0: it keeps answering
+
+    explicit TimedChecks(FakeAgent& agent) : agent(agent), lastInputMs(agent.fake.clock.now - 3600000) {}
+    void check()
+    {
+        ++done;
+        agent.fake.clock.now += 3000;
+        if (sourceGoneAt && done >= sourceGoneAt)
+            agent.fake.activity.idleMs.reset();
+        else
+            agent.fake.activity.idleMs = agent.fake.clock.now - lastInputMs;
+        agent.form->ActiveChkTimerTimer();
+    }
+    // Input half-way between this check and the next.
+    void input() { lastInputMs = agent.fake.clock.now + 1500; }
+};
+} // namespace
+
+void TestIdle::quietPresentUserIsAskedOnlyWhenItCounts()
+{
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    TimedChecks checks(agent);
+    const int before = agent.fake.activity.idleQuestions;
+    checks.check();
+    QCOMPARE(agent.fake.activity.idleQuestions, before + 1);
+    // Nothing the checks in between could decide depends on the answer.
+    for (int i = 2; i < 200; ++i)
+        checks.check();
+    QCOMPARE(agent.fake.activity.idleQuestions, before + 1);
+    QCOMPARE(agent.operations(), QStringList{});
+    checks.check();
+    QCOMPARE(agent.fake.activity.idleQuestions, before + 2);
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    // While the away waits for the user's return, every check asks.
+    for (int i = 0; i < 5; ++i)
+        checks.check();
+    QCOMPARE(agent.fake.activity.idleQuestions, before + 7);
+    QCOMPARE(agent.fake.activity.looks, 0); // the pointer is never read
+}
+
+void TestIdle::inputAmongUnaskedChecksIsPlaced_data()
+{
+    QTest::addColumn<int>("inputAfter"); // 0: none
+    QTest::addColumn<int>("sourceGoneAt");
+    QTest::addColumn<int>("awayAt");
+    QTest::addColumn<int>("questions"); // up to and including the away
+    // Asked at every check, input between checks k and k+1 makes check k+1
+    // activity and check k+201 the 200th quiet one.
+    QTest::newRow("no input") << 0 << 0 << 200 << 2;
+    QTest::newRow("right after the first answer") << 1 << 0 << 202 << 3;
+    QTest::newRow("half-way") << 100 << 0 << 301 << 3;
+    QTest::newRow("before the last unasked check") << 198 << 0 << 399 << 3;
+    QTest::newRow("after the last unasked check") << 199 << 0 << 400 << 3;
+    // Without the idle time the unasked checks cannot be placed: the count
+    // starts over with the pointer, read at every check.
+    QTest::newRow("idle time gone meanwhile") << 0 << 150 << 399 << 201;
+}
+
+void TestIdle::inputAmongUnaskedChecksIsPlaced()
+{
+    QFETCH(int, inputAfter);
+    QFETCH(int, sourceGoneAt);
+    QFETCH(int, awayAt);
+    QFETCH(int, questions);
+    FakeAgent agent;
+    StartLoggedIn(agent, IdleOn, TenMinutes);
+    TimedChecks checks(agent);
+    checks.sourceGoneAt = sourceGoneAt;
+    const int before = agent.fake.activity.idleQuestions;
+    while (checks.done < awayAt - 1) {
+        checks.check();
+        if (checks.done == inputAfter)
+            checks.input();
+    }
+    QCOMPARE(agent.operations(), QStringList{});
+    checks.check();
+    QCOMPARE(agent.operations(), QStringList{"NotLives"});
+    QCOMPARE(agent.fake.activity.idleQuestions - before, questions);
 }
 
 void TestIdle::notLoggedInEveryCheckIsActivity()

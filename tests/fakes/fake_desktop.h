@@ -195,11 +195,16 @@ public:
         ++looks;
         return pointer;
     }
-    std::optional<qint64> inputIdleMs() override { return idleMs; }
+    std::optional<qint64> inputIdleMs() override
+    {
+        ++idleQuestions;
+        return idleMs;
+    }
 
     std::optional<QPoint> pointer = QPoint(0, 0);
     std::optional<qint64> idleMs; // unknown: the pointer alone decides
     int looks = 0;
+    int idleQuestions = 0;
 };
 
 // Power notices sent by the test.
