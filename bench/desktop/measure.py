@@ -67,6 +67,27 @@ def cpu_ns(pid):
     return total
 
 
+def per_thread(pid):
+    """{thread id: (name, CPU ns, voluntary switches)} of the process."""
+    threads = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as c, open(f"/proc/{pid}/task/{task}/schedstat") as sc, \
+                    open(f"/proc/{pid}/task/{task}/status") as st:
+                switches = [int(l.split()[1]) for l in st if l.startswith("voluntary_ctxt_switches")]
+                threads[task] = (c.read().strip(), int(sc.read().split()[0]), switches[0] if switches else 0)
+        except OSError:
+            pass
+    return threads
+
+
+def print_thread_deltas(before, after):
+    for task, (name, ns, switches) in sorted(after.items()):
+        ns0, sw0 = before.get(task, (name, 0, 0))[1:]
+        print(f"  thread {name}: {(ns - ns0) / 1e6:.2f} ms, {switches - sw0} voluntary switches over the idle time",
+              file=sys.stderr)
+
+
 def desktop_pids(pid):
     names = {"Xvfb", "trayer", "dunst", "dbus-daemon"}
     pids = [pid]
@@ -126,10 +147,6 @@ def memory_kb(pid):
     if os.environ.get("MEASURE_DETAIL"):
         for f, kb in sorted(per_file.items(), key=lambda x: -x[1])[:int(os.environ.get("MEASURE_DETAIL_LINES", "30"))]:
             print(f"  {kb:8.0f} KiB  {f}", file=sys.stderr)
-        for task in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{task}/comm") as c, open(f"/proc/{pid}/task/{task}/status") as st:
-                sw = [l.split()[1] for l in st if l.startswith("voluntary_ctxt_switches")]
-                print(f"  thread {c.read().strip()}: {sw[0]} voluntary switches", file=sys.stderr)
     rollup = {}
     with open(f"/proc/{pid}/smaps_rollup") as s:
         for line in s:
@@ -160,9 +177,13 @@ def main():
                 painted = float(word[1]) - start
         watch.wait()
         time.sleep(settle)
+        threads0 = per_thread(proc.pid)
         ticks0, switches0 = cpu_ns(proc.pid), threads_status_sum(proc.pid, "voluntary_ctxt_switches")
         time.sleep(idle)
         ticks1, switches1 = cpu_ns(proc.pid), threads_status_sum(proc.pid, "voluntary_ctxt_switches")
+        if os.environ.get("MEASURE_DETAIL"):
+            print(f"{name}:", file=sys.stderr)
+            print_thread_deltas(threads0, per_thread(proc.pid))
         result = {"name": name, "embedded_ms": embedded and round(embedded * 1000),
                   "painted_ms": painted and round(painted * 1000),
                   "cpu_ms": round((ticks1 - ticks0) / 1e6, 1),
