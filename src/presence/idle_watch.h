@@ -28,7 +28,8 @@ public:
     // not ask while nothing they could decide depends on it. A check must ask
     // without a login (every check is activity then), while an automatic away
     // waits for the user's return, where the last answer had no idle time,
-    // and when this check's quiet count would pass the limit.
+    // when this check's quiet count would pass the limit, and after an hour
+    // of checks that did not ask.
     bool needsLook(bool loggedIn) const;
     // A check that did not ask: counted as quiet for now, and remembered by
     // the time it came (on the monotonic clock), so that the next answer can
