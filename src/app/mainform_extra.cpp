@@ -151,7 +151,9 @@ void TMainForm::ExtraTimerTimer()
     if (!Extras.returnPrompt || Quiet.quiet(now, false) || !Return.due(now))
         return;
     HideBalloon();
-    ShowBalloon(windowTitle(), ReturnTexts::Overdue, BalloonIcon::Information, BalloonTimeout::Usual);
+    // Due while the user is away from the desk: it waits for them, rather
+    // than going unseen after ten seconds.
+    ShowBalloon(windowTitle(), ReturnTexts::Overdue, BalloonIcon::Information, BalloonTimeout::UntilClosed);
     returnPromptShowing_ = true;
     UpdateExtraTimer();
 }

@@ -136,7 +136,8 @@ void TrayControls::showBalloon(const QString& title, const QString& text, Balloo
     if (!helpForm_)
         helpForm_ = std::make_unique<THelpForm>(*platform);
     helpForm_->TrayCursorPos = TrayCursorPos;
-    helpForm_->ShowBalloonWindow(title, text, icon, timeout);
+    helpForm_->ShowBalloonWindow(title, text, icon,
+                                 timeout == BalloonTimeout::UntilClosed ? BalloonTimeout::Longest : timeout);
 }
 
 void TrayControls::hideBalloon()

@@ -336,6 +336,8 @@ void TestExtras::returnPromptOncePerAwayPeriod()
         return;
     }
     QCOMPARE(BalloonTexts(x.agent), QStringList{Overdue});
+    // It waits for the user's return instead of expiring unseen.
+    QCOMPARE(x.agent.fake.tray.notifier.notices.last().timeoutMs, 0);
 
     // The balloon's click runs the presence command: back to present.
     x.agent.portal.clearCalls();
