@@ -105,6 +105,9 @@ void TrayControls::createQuietMenu()
         action->setObjectName(QLatin1String(name));
         return action;
     };
+    QUIETSTATE1 = item("QUIETSTATE1", QString());
+    QUIETSTATE1->setEnabled(false);
+    QUIETSTATE1->setVisible(false);
     QUIET30 = item("QUIET30", QUIET30Caption);
     QUIET60 = item("QUIET60", QUIET60Caption);
     QUIETAM = item("QUIETAM", QUIETAMCaption);
