@@ -108,7 +108,8 @@ public:
             return false;
         if (pipe2(commands_, O_CLOEXEC) != 0 || pipe2(answers_, O_CLOEXEC) != 0)
             return false;
-        wl_event_loop_add_fd(wl_display_get_event_loop(display_), commands_[0], WL_EVENT_READABLE, &onCommand, this);
+        commandSource_ = wl_event_loop_add_fd(wl_display_get_event_loop(display_), commands_[0], WL_EVENT_READABLE,
+                                              &onCommand, this);
         if (offers.seat)
             wl_global_create(display_, &wl_seat_interface, 1, this, &bindSeat);
         if (offers.standard)
@@ -125,6 +126,9 @@ public:
             send('q');
             thread_.join();
         }
+        if (commandSource_)
+            wl_event_source_remove(commandSource_);
+        commandSource_ = nullptr;
         if (display_) {
             wl_display_destroy_clients(display_);
             wl_display_destroy(display_);
@@ -252,6 +256,7 @@ private:
     wl_display* display_ = nullptr;
     int commands_[2] = {-1, -1};
     int answers_[2] = {-1, -1};
+    wl_event_source* commandSource_ = nullptr;
     std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<Notification> notifications_;
