@@ -276,10 +276,10 @@ void TestServiceClient::statusErrors_data()
                                          << QString(1000, u'R') + QStringLiteral("… (503) - '%1'");
     QTest::newRow("500 with a fault") << 500 << QByteArray("Internal Server Error")
                                       << PortalSoap::fault(QStringLiteral("soap:Server"), QStringLiteral("x")) << "x";
-    QTest::newRow("500 with an answer that is no fault")
+    QTest::newRow("500 with an answer that is no fault: the answer")
         << 500 << QByteArray("Internal Server Error")
         << PortalSoap::response(ServiceNamespace, QStringLiteral("MailList"), QStringLiteral("<MailListResult/>"))
-        << "Internal Server Error (500) - '%1'";
+        << "<no error>";
     QTest::newRow("500 with an error page")
         << 500 << QByteArray("Internal Server Error") << QByteArray("<html><body>Runtime Error</body></html>")
         << "Internal Server Error (500) - '%1'";
