@@ -194,13 +194,14 @@ void TestServiceClient::credentialsOnlyWhenChallenged()
     s.basicAuthUser = QStringLiteral("webuser");
     s.basicAuthPassword = QStringLiteral("pass:word");
     FakePortal portal(s);
-    ServiceClient client;
 
     // Nothing registered: the challenge is the answer.
-    QCOMPARE(ErrorOf([&] { client.proxy(portal.serviceUrl())->SetLives(1); }),
+    ServiceClient bare;
+    QCOMPARE(ErrorOf([&] { bare.proxy(portal.serviceUrl())->SetLives(1); }),
              QStringLiteral("Unauthorized (401) - '%1'").arg(portal.serviceUrl()));
 
     portal.clearCalls();
+    ServiceClient client;
     int beforePost = 0;
     client.HTTPWebNode().onBeforePost = [&] {
         ++beforePost;
@@ -215,6 +216,18 @@ void TestServiceClient::credentialsOnlyWhenChallenged()
     QCOMPARE(calls[0].status, 401);
     QCOMPARE(calls[1].http.header("Authorization"), "Basic " + QByteArray("webuser:pass:word").toBase64());
     QCOMPARE(calls[1].status, 200);
+
+    // Once asked, that address gets them at once: one request per call.
+    QCOMPARE(client.proxy(portal.serviceUrl())->MsgBoard(1).size(), 0);
+    QCOMPARE(portal.calls().size(), 3);
+    QCOMPARE(portal.calls()[2].http.header("Authorization"), calls[1].http.header("Authorization"));
+    QCOMPARE(portal.calls()[2].status, 200);
+
+    // Another address has not asked.
+    FakePortal open;
+    QCOMPARE(client.proxy(open.serviceUrl())->SetLives(1), 0);
+    QCOMPARE(open.calls().size(), 1);
+    QVERIFY(open.calls()[0].http.header("Authorization").isEmpty());
 }
 
 void TestServiceClient::credentialsAreInClearOnlyDuringARequest_data()
