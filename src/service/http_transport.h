@@ -1,5 +1,9 @@
 #pragma once
+#include <QHostAddress>
+#include <QList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "service/soap_transport.h"
 
@@ -12,13 +16,21 @@
 // open. Proxies come from the proxy environment variables; certificates are
 // always verified; nothing is cached, no cookie is kept, no redirect followed;
 // the answer is read in small pieces, so a huge one is refused before it can
-// take the agent's memory.
+// take the agent's memory. An address that once asked for Basic credentials
+// gets them with every later request at once, as browsers do; what is
+// remembered is only that it asked, never the credentials.
 class HttpTransport final : public SoapTransport {
 public:
     HttpTransport();
     ~HttpTransport() override;
 
     HttpAnswer post(const QString& url, const QString& soapAction, const QByteArray& document) override;
+
+    // The name lookup of a connect: the host's addresses, or nothing when no
+    // answer came within budgetMs or the session began to end. By default the
+    // system resolver on a helper thread; tests put in their own.
+    using Lookup = std::function<std::optional<QList<QHostAddress>>(const QString& host, int budgetMs)>;
+    Lookup lookup;
 
 private:
     struct Impl;

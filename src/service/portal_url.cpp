@@ -46,7 +46,8 @@ PortalUrlCheck CheckPortalUrl(const QString& text)
     return check;
 }
 
-ProbeTarget ProbeTargetOf(const QString& url)
+namespace {
+ProbeTarget OwnTargetOf(const QString& url)
 {
     ProbeTarget target;
     const int schemeLength = SchemeLength(url);
@@ -88,4 +89,23 @@ ProbeTarget ProbeTargetOf(const QString& url)
         digitsOnly = digitsOnly && c.isDigit() && c.unicode() < 128;
     target.port = (ok && digitsOnly && port > 0 && port <= 65535) ? port : -1;
     return target;
+}
+} // namespace
+
+ProbeTarget ProbeTargetOf(const QString& url, const EnvironmentLookup& environment)
+{
+    const ProbeTarget own = OwnTargetOf(url);
+    if (!own.valid())
+        return own;
+    // The transport's own choice, no_proxy included: the probe goes where the
+    // requests will go.
+    const ProxyChoice choice = ProxyFromEnvironment(QUrl(url.trimmed()), environment);
+    if (!choice.unusable.isEmpty() || choice.proxy.type() == QNetworkProxy::NoProxy)
+        return own;
+    return {choice.proxy.hostName(), choice.proxy.port(), true};
+}
+
+ProbeTarget ProbeTargetOf(const QString& url)
+{
+    return ProbeTargetOf(url, [](const char* name) { return qgetenv(name); });
 }

@@ -125,15 +125,16 @@ SoapResponse ServiceClient::call(const QString& url, const QString& operation, c
     forgetCredentials();
     if (answer.status != 500)
         return SoapResponse(answer.body);
-    // A 500 is read only for the fault it may carry; whatever else it holds,
-    // an answer or not, the call failed with that status.
+    // A 500 is read like any answer, a fault or not; only a body that is no
+    // SOAP answer at all (a web server's error page) fails with the status,
+    // which says more than what such a page looks like to an XML reader.
     try {
-        (void)SoapResponse(answer.body);
+        return SoapResponse(answer.body);
     } catch (const SoapFaultError&) {
         throw;
     } catch (const KorvelError&) {
+        throw KorvelError(HttpStatusErrorText(answer.status, answer.statusText, url));
     }
-    throw KorvelError(HttpStatusErrorText(answer.status, answer.statusText, url));
 }
 
 std::unique_ptr<POPUPSoap> ServiceClient::proxy(const QString& url)

@@ -28,9 +28,8 @@ public:
     int probeTimeoutMs = ProbeTimeoutMs; // the reachability check
 
     // One call: posts the request to url and reads the answer. A status 500
-    // fails with its fault when it carries one, else with its status: never
-    // with what a web server's error page looks like to an XML reader, and
-    // never as a success.
+    // is read as the answer it carries (most often a fault); one that carries
+    // no SOAP answer fails with its status.
     SoapResponse call(const QString& url, const QString& operation, const QByteArray& request);
 
     // A proxy bound to url and to this client's transport.

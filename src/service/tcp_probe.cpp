@@ -93,7 +93,8 @@ bool ProbeTcp(const QString& host, int port, int timeoutMs, const ProbeParts& pa
         if (left <= 0)
             return false;
         QTcpSocket socket;
-        // The question is whether the portal's own server answers, not a proxy.
+        // Straight to the target, which is the proxy itself when one applies:
+        // nothing else (the desktop's proxy look-up included) stands between.
         socket.setProxy(QNetworkProxy::NoProxy);
         socket.connectToHost(address, static_cast<quint16>(port));
         bool connected = false;

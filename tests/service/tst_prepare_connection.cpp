@@ -11,6 +11,7 @@
 #include "fakes/fake_desktop.h"
 #include "fakes/fake_portal.h"
 #include "fakes/fake_tray.h"
+#include "fakes/loopback_proxy.h"
 #include "fakes/main_form_probe.h"
 #include "platform/version_data.h"
 #include "service/portal_url.h"
@@ -56,6 +57,8 @@ private slots:
     void initTestCase();
     void probeTarget_data();
     void probeTarget();
+    void probeGoesWhereTheRequestsGo_data();
+    void probeGoesWhereTheRequestsGo();
     void urlCheck_data();
     void urlCheck();
     void quietWhenAskedTo();
@@ -71,40 +74,99 @@ void TestPrepareConnection::initTestCase()
 void TestPrepareConnection::probeTarget_data()
 {
     QTest::addColumn<QString>("url");
+    QTest::addColumn<QStringList>("environment"); // NAME=value
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::newRow("no port") << "http://host/folder"
-                             << "host" << 80;
-    QTest::newRow("no folder") << "http://host"
-                               << "host" << 80;
-    QTest::newRow("own port") << "http://host:8080/folder"
-                              << "host" << 8080;
-    QTest::newRow("capitals") << "HTTP://Host/Folder"
-                              << "Host" << 80;
-    QTest::newRow("https") << "https://host/folder"
-                           << "host" << 443;
-    QTest::newRow("https own port") << "HTTPS://host:8443"
-                                    << "host" << 8443;
-    QTest::newRow("credentials in the URL") << "http://u:p@host:81/f"
-                                            << "host" << 81;
-    QTest::newRow("IPv6") << "http://[::1]:8080/f"
-                          << "::1" << 8080;
-    QTest::newRow("empty port") << "http://host:/f"
-                                << "host" << 80;
-    QTest::newRow("port not a number") << "http://host:8o/f"
-                                       << "host" << -1;
-    QTest::newRow("port too large") << "http://host:99999/f"
-                                    << "host" << -1;
+    QTest::addColumn<bool>("viaProxy");
+    const QStringList none;
+    QTest::newRow("no port") << "http://host/folder" << none << "host" << 80 << false;
+    QTest::newRow("no folder") << "http://host" << none << "host" << 80 << false;
+    QTest::newRow("own port") << "http://host:8080/folder" << none << "host" << 8080 << false;
+    QTest::newRow("capitals") << "HTTP://Host/Folder" << none << "Host" << 80 << false;
+    QTest::newRow("https") << "https://host/folder" << none << "host" << 443 << false;
+    QTest::newRow("https own port") << "HTTPS://host:8443" << none << "host" << 8443 << false;
+    QTest::newRow("credentials in the URL") << "http://u:p@host:81/f" << none << "host" << 81 << false;
+    QTest::newRow("IPv6") << "http://[::1]:8080/f" << none << "::1" << 8080 << false;
+    QTest::newRow("empty port") << "http://host:/f" << none << "host" << 80 << false;
+    QTest::newRow("port not a number") << "http://host:8o/f" << none << "host" << -1 << false;
+    QTest::newRow("port too large") << "http://host:99999/f" << none << "host" << -1 << false;
+
+    // Where a proxy applies, the requests go to it, and so does the probe.
+    const QStringList proxies{"http_proxy=http://proxy.corp:3128", "https_proxy=http://tls-proxy.corp:8080"};
+    QTest::newRow("http through its proxy") << "http://host/folder" << proxies << "proxy.corp" << 3128 << true;
+    QTest::newRow("https through its proxy")
+        << "https://host:8443/folder" << proxies << "tls-proxy.corp" << 8080 << true;
+    QTest::newRow("proxy without a port")
+        << "http://host/folder" << QStringList{"http_proxy=proxy.corp"} << "proxy.corp" << 1080 << true;
+    QTest::newRow("SOCKS proxy") << "https://host/folder" << QStringList{"all_proxy=socks5h://socks.corp:1081"}
+                                 << "socks.corp" << 1081 << true;
+    QTest::newRow("no_proxy names the portal")
+        << "http://host.corp/folder" << (proxies + QStringList{"no_proxy=.corp"}) << "host.corp" << 80 << false;
+    QTest::newRow("proxy the transport cannot speak: the portal, for the request to tell")
+        << "http://host/folder" << QStringList{"http_proxy=socks4://proxy.corp:1080"} << "host" << 80 << false;
+    QTest::newRow("broken URL stays broken") << "http://host:8o/f" << proxies << "host" << -1 << false;
 }
 
 void TestPrepareConnection::probeTarget()
 {
     QFETCH(QString, url);
+    QFETCH(QStringList, environment);
     QFETCH(QString, host);
     QFETCH(int, port);
-    const ProbeTarget target = ProbeTargetOf(url);
+    QFETCH(bool, viaProxy);
+    QHash<QByteArray, QByteArray> variables;
+    for (const QString& line : environment)
+        variables.insert(line.section(u'=', 0, 0).toUtf8(), line.section(u'=', 1).toUtf8());
+    const ProbeTarget target = ProbeTargetOf(url, [&](const char* name) { return variables.value(QByteArray(name)); });
     QCOMPARE(target.host, host);
     QCOMPARE(target.port, port);
+    QCOMPARE(target.viaProxy, viaProxy);
+}
+
+void TestPrepareConnection::probeGoesWhereTheRequestsGo_data()
+{
+    QTest::addColumn<bool>("proxyUp");
+    QTest::addColumn<bool>("bypassed"); // no_proxy names the portal
+    QTest::addColumn<bool>("reachable");
+    // The portal itself cannot be reached directly, as on an office network.
+    QTest::newRow("only the proxy reaches the portal") << true << false << true;
+    QTest::newRow("proxy down") << false << false << false;
+    QTest::newRow("no_proxy sends it past the proxy") << true << true << false;
+}
+
+void TestPrepareConnection::probeGoesWhereTheRequestsGo()
+{
+    QFETCH(bool, proxyUp);
+    QFETCH(bool, bypassed);
+    QFETCH(bool, reachable);
+    FakePortal portal;
+    auto proxy = std::make_unique<LoopbackProxy>([&](const QByteArray&) { return portal.port(); });
+    const quint16 proxyPort = proxy->port();
+    if (!proxyUp)
+        proxy.reset();
+    const QByteArray noProxy = bypassed ? "127.0.0.1" : "";
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxyPort));
+    qputenv("no_proxy", noProxy);
+    qputenv("NO_PROXY", noProxy);
+    const auto restore = qScopeGuard([] {
+        qunsetenv("http_proxy");
+        qputenv("no_proxy", "127.0.0.1,localhost");
+        qputenv("NO_PROXY", "127.0.0.1,localhost");
+    });
+
+    Agent agent;
+    TMainForm& form = *agent.form;
+    const QString url = QStringLiteral("http://127.0.0.1:%1/korvel").arg(DeadPort());
+    MainFormProbe::controls(form).URLEdit->setText(url);
+    QCOMPARE(form.PrepareConnection(true), reachable);
+    QCOMPARE(agent.tray.notifier.notices.size(), reachable ? 0 : 1);
+    if (!reachable)
+        return;
+    // And the calls take the same way.
+    QCOMPARE(form.OpenServiceProxy()->SetLives(1001), 0);
+    QCOMPARE(proxy->requests().size(), 1);
+    QCOMPARE(proxy->requests()[0].target, (url + QStringLiteral("/ws/POPUPSV.asmx")).toUtf8());
+    QCOMPARE(portal.calls().size(), 1);
 }
 
 void TestPrepareConnection::urlCheck_data()

@@ -194,13 +194,14 @@ void TestServiceClient::credentialsOnlyWhenChallenged()
     s.basicAuthUser = QStringLiteral("webuser");
     s.basicAuthPassword = QStringLiteral("pass:word");
     FakePortal portal(s);
-    ServiceClient client;
 
     // Nothing registered: the challenge is the answer.
-    QCOMPARE(ErrorOf([&] { client.proxy(portal.serviceUrl())->SetLives(1); }),
+    ServiceClient bare;
+    QCOMPARE(ErrorOf([&] { bare.proxy(portal.serviceUrl())->SetLives(1); }),
              QStringLiteral("Unauthorized (401) - '%1'").arg(portal.serviceUrl()));
 
     portal.clearCalls();
+    ServiceClient client;
     int beforePost = 0;
     client.HTTPWebNode().onBeforePost = [&] {
         ++beforePost;
@@ -215,6 +216,18 @@ void TestServiceClient::credentialsOnlyWhenChallenged()
     QCOMPARE(calls[0].status, 401);
     QCOMPARE(calls[1].http.header("Authorization"), "Basic " + QByteArray("webuser:pass:word").toBase64());
     QCOMPARE(calls[1].status, 200);
+
+    // Once asked, that address gets them at once: one request per call.
+    QCOMPARE(client.proxy(portal.serviceUrl())->MsgBoard(1).size(), 0);
+    QCOMPARE(portal.calls().size(), 3);
+    QCOMPARE(portal.calls()[2].http.header("Authorization"), calls[1].http.header("Authorization"));
+    QCOMPARE(portal.calls()[2].status, 200);
+
+    // Another address has not asked.
+    FakePortal open;
+    QCOMPARE(client.proxy(open.serviceUrl())->SetLives(1), 0);
+    QCOMPARE(open.calls().size(), 1);
+    QVERIFY(open.calls()[0].http.header("Authorization").isEmpty());
 }
 
 void TestServiceClient::credentialsAreInClearOnlyDuringARequest_data()
@@ -276,10 +289,10 @@ void TestServiceClient::statusErrors_data()
                                          << QString(1000, u'R') + QStringLiteral("… (503) - '%1'");
     QTest::newRow("500 with a fault") << 500 << QByteArray("Internal Server Error")
                                       << PortalSoap::fault(QStringLiteral("soap:Server"), QStringLiteral("x")) << "x";
-    QTest::newRow("500 with an answer that is no fault")
+    QTest::newRow("500 with an answer that is no fault: the answer")
         << 500 << QByteArray("Internal Server Error")
         << PortalSoap::response(ServiceNamespace, QStringLiteral("MailList"), QStringLiteral("<MailListResult/>"))
-        << "Internal Server Error (500) - '%1'";
+        << "<no error>";
     QTest::newRow("500 with an error page")
         << 500 << QByteArray("Internal Server Error") << QByteArray("<html><body>Runtime Error</body></html>")
         << "Internal Server Error (500) - '%1'";
