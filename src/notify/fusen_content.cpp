@@ -1,6 +1,7 @@
 #include "notify/fusen_content.h"
 
 #include <QDate>
+#include <QTextDocument>
 #include <QTime>
 #include <cmath>
 
@@ -152,4 +153,11 @@ QString NoteName(NoteKind kind)
     case NoteKind::Appro: return QStringLiteral("ApproForm");
     }
     return {};
+}
+
+QString PlainToolTip(const QString& text)
+{
+    // Escaped into a paragraph of its own: a tooltip guesses from the text
+    // whether it is markup, and so would a bare text.
+    return Qt::convertFromPlainText(CutForDisplay(text), Qt::WhiteSpaceNormal);
 }

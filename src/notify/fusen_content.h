@@ -36,3 +36,6 @@ QColor NoteColor(NoteKind kind);
 int NoteTrayImage(NoteKind kind);
 // The settings section that holds the note's column widths, also its name.
 QString NoteName(NoteKind kind);
+// A cell's text as a tooltip: a tooltip takes markup for rich text, and the
+// portal's text shows as it is (tags and all), never as pictures or links.
+QString PlainToolTip(const QString& text);

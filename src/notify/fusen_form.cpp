@@ -17,9 +17,11 @@
 #include "notify/fusen_geometry.h"
 #include "notify/fusen_texts.h"
 #include "notify/note_grid_model.h"
+#include "notify/note_grid_view.h"
 #include "notify/note_pictures.h"
 #include "notify/shadow_label.h"
 #include "platform/japanese_font.h"
+#include "platform/window_hints.h"
 
 using namespace FusenGeometry;
 
@@ -28,22 +30,36 @@ constexpr QSize DesignSize{451, 140};
 constexpr QSize ButtonSize{28, 25};
 constexpr int ButtonTop = 6;
 constexpr int ButtonRight = 8;
-// The times never show a tooltip, so unless the user chose a width the column
-// grows to its longest time in the grid's font: the kind's default width was
-// laid out for a narrower Windows font and cuts "yyyy/mm/dd hh:nn" here.
-constexpr int TimeColumn = 0;
 
 QFont NoteFont(int pixels, bool bold = false)
 {
     return JapaneseWindowFont(pixels, bold);
 }
+
+// The list's font. The kinds' column widths were laid out for the Windows
+// font, whose digits are half a character wide; where it is missing, Noto
+// Sans CJK JP comes nearest ("yyyy/mm/dd hh:nn" takes 95 pixels at 12, where
+// IPAPGothic takes 110), so a time fits its column of 100 pixels, which shows
+// no tooltip.
+QFont GridFont()
+{
+    const QString narrowDigits = QStringLiteral("Noto Sans CJK JP");
+    QFont font = NoteFont(12);
+    QStringList families = font.families();
+    families.removeAll(narrowDigits);
+    const qsizetype windows = families.indexOf(QStringLiteral("MS PGothic"));
+    families.insert(windows + 1, narrowDigits);
+    font.setFamilies(families);
+    return font;
+}
 } // namespace
 
 TFusenForm::TFusenForm(NoteHooks hooks, QWidget* parent) :
-    QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    QWidget(parent, FloatingWindowFlags()),
     hooks_(std::move(hooks))
 {
     resize(DesignSize);
+    noteSize_ = DesignSize;
     setFont(NoteFont(12));
     setAutoFillBackground(true);
     ImageList1 = NoteImageList();
@@ -51,6 +67,7 @@ TFusenForm::TFusenForm(NoteHooks hooks, QWidget* parent) :
     AlarmCaption = new ShadowLabel(this);
     AlarmCaption->setObjectName(QStringLiteral("AlarmCaption"));
     AlarmCaption->setFont(NoteFont(13, true));
+    AlarmCaption->setTextFormat(Qt::PlainText);
     AlarmCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     AlarmCaption->setMargin(6);
     AlarmCaption->setToolTip(FusenTexts::CaptionHint);
@@ -68,8 +85,10 @@ TFusenForm::TFusenForm(NoteHooks hooks, QWidget* parent) :
     model_ = new NoteGridModel(this);
     Grid1 = new QTableView(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setHorizontalHeader(new NoteGridHeader(Grid1));
+    Grid1->setItemDelegate(new NoteGridDelegate(Grid1));
     Grid1->setModel(model_);
-    Grid1->setFont(NoteFont(12));
+    Grid1->setFont(GridFont());
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -82,8 +101,6 @@ TFusenForm::TFusenForm(NoteHooks hooks, QWidget* parent) :
     Grid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Grid1->horizontalHeader()->setHighlightSections(false);
     Grid1->horizontalHeader()->setStretchLastSection(false);
-    Grid1->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: palette(button); }"));
     Grid1->viewport()->setMouseTracking(true);
     Grid1->viewport()->installEventFilter(this);
     Grid1->horizontalHeader()->viewport()->installEventFilter(this);
@@ -210,12 +227,8 @@ void TFusenForm::LoadColWidths(const QList<int>& defaults)
         int width = 0;
         if (hooks_.settings)
             width = hooks_.settings->readInteger(objectName(), QString::number(column), 0);
-        if (width <= 0 && column == TimeColumn) {
-            Grid1->resizeColumnToContents(column); // bounded: looks at 1000 rows at most
-            width = qMax(defaults.at(column), Grid1->columnWidth(column));
-        } else if (width <= 0) {
+        if (width <= 0)
             width = defaults.at(column);
-        }
         header->resizeSection(column, width);
     }
 }
@@ -239,11 +252,8 @@ void TFusenForm::ShowCollapsed()
     if (CoolTrayIcon1)
         CoolTrayIcon1->setHint(content_.LongCaption);
     gridHeight_ = 0;
-    resize(Folded);
-    LayOut();
-    show();
-    if (hooks_.arrangeNotes)
-        hooks_.arrangeNotes();
+    noteSize_ = Folded;
+    ShowPlaced([this] { show(); });
     Foreground();
 }
 
@@ -255,8 +265,7 @@ void TFusenForm::ResizeToList()
     const UnfoldedSize size = UnfoldedNoteSize(model_->rowCount() + 1, widthSum, VScrollExtra, HScrollExtra,
                                                screenWidth());
     gridHeight_ = size.gridHeight;
-    resize(size.client);
-    LayOut();
+    noteSize_ = size.client;
 }
 
 void TFusenForm::AlarmCaptionClick()
@@ -266,13 +275,45 @@ void TFusenForm::AlarmCaptionClick()
         AlarmCaption->setText(content_.LongCaption);
     } else {
         gridHeight_ = 0;
-        resize(Folded);
-        LayOut();
+        noteSize_ = Folded;
         AlarmCaption->setText(content_.ShortCaption);
     }
+    Arrange();
+    Foreground();
+}
+
+// ---- placing ----
+
+void TFusenForm::placeAt(const QPoint& frameTopLeft)
+{
+    // Position and size in one request: some window managers drop a move that
+    // follows a resize.
+    placed_ = QRect(frameTopLeft + (geometry().topLeft() - frameGeometry().topLeft()), noteSize_);
+    setGeometry(placed_);
+    LayOut();
+}
+
+void TFusenForm::Arrange()
+{
     if (hooks_.arrangeNotes)
         hooks_.arrangeNotes();
-    Foreground();
+    if (!hooks_.arrangeNotes || !takesRoom()) {
+        // Alone, or hidden (the stacking passes it by): its size all the same.
+        placed_ = QRect(pos(), noteSize_);
+        resize(noteSize_);
+        LayOut();
+    }
+}
+
+void TFusenForm::ShowPlaced(const std::function<void()>& show)
+{
+    // Placed while still hidden, so the window manager finds the place in
+    // the window's first configuration and need not choose one itself.
+    placing_ = true;
+    Arrange();
+    placing_ = false;
+    awaitingExpose_ = !isVisible();
+    show();
 }
 
 void TFusenForm::O1Click()
@@ -315,6 +356,12 @@ void TFusenForm::Foreground()
 void TFusenForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        // Before the window is mapped, every time: the state goes with it.
+        KeepOffTaskbar(*this);
+        if (QWindow* window = windowHandle())
+            window->installEventFilter(this);
+    }
     ReadRows.clear();
     model_->setReadRows(ReadRows);
     if (CoolTrayIcon1 && !CoolTrayIcon1->isVisible())
@@ -344,9 +391,7 @@ void TFusenForm::SpeedButton1Click()
 
 void TFusenForm::CoolTrayIcon1Click()
 {
-    showNormal();
-    if (hooks_.arrangeNotes)
-        hooks_.arrangeNotes();
+    ShowPlaced([this] { showNormal(); });
     Foreground();
 }
 
@@ -366,16 +411,15 @@ void TFusenForm::Grid1MouseMove(const QPoint& viewportPos)
     if (!index.isValid())
         return;
     const QString text = index.data().toString();
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(text);
+    const int textWidth = QFontMetrics(Grid1->font()).horizontalAdvance(text);
     if (CellNeedsTooltip(index.row() + 1, index.column(), textWidth, Grid1->columnWidth(index.column())))
-        Grid1->setToolTip(text);
+        Grid1->setToolTip(PlainToolTip(text));
 }
 
 void TFusenForm::Grid1MouseUp()
 {
     ResizeToList();
-    if (hooks_.arrangeNotes)
-        hooks_.arrangeNotes();
+    Arrange();
     Foreground();
     SaveColWidths();
 }
@@ -395,6 +439,16 @@ void TFusenForm::X2Click()
 
 bool TFusenForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle()) {
+        // A window manager that places new windows itself (centred, say)
+        // has done so by the first exposure: the note goes back to its place.
+        if (event->type() == QEvent::Expose && awaitingExpose_ && windowHandle()->isExposed()) {
+            awaitingExpose_ = false;
+            if (placed_.isValid() && geometry() != placed_)
+                setGeometry(placed_);
+        }
+        return false;
+    }
     if (watched == Grid1->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: Grid1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint()); break;

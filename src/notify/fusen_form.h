@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -71,6 +73,14 @@ public:
     qint64 messageIdOfRow(int row) const;
     int screenWidth() const;
 
+    // The size the note takes as it stands (folded or unfolded), which the
+    // stacking gives it together with its place.
+    QSize noteSize() const { return noteSize_; }
+    // Counts in the stacking: shown, or on its way to being shown.
+    bool takesRoom() const { return isVisible() || placing_; }
+    // Puts the note's frame at a place, at its size.
+    void placeAt(const QPoint& frameTopLeft);
+
     ShadowLabel* AlarmCaption = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QTableView* Grid1 = nullptr;
@@ -98,6 +108,10 @@ private:
     void LoadColWidths(const QList<int>& defaults);
     void SaveColWidths();
     void ShowCollapsed();
+    // Stacks the notes with this one among them, then shows it.
+    void ShowPlaced(const std::function<void()>& show);
+    // Stacks the notes, or sizes this one where no stacking is given.
+    void Arrange();
     // Unfolded size for the list as it stands; the caption is left alone.
     void ResizeToList();
     void LayOut();
@@ -112,6 +126,10 @@ private:
     NoteContent content_;
     NoteGridModel* model_ = nullptr;
     int gridHeight_ = 0;
+    QSize noteSize_;
+    QRect placed_;
+    bool placing_ = false;
+    bool awaitingExpose_ = false;
     int currentRow_ = 1;
     QPoint dragOffset_;
     bool dragging_ = false;

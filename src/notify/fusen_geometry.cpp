@@ -19,19 +19,20 @@ UnfoldedSize UnfoldedNoteSize(int rowCount, int columnWidthSum, int vScrollExtra
     return s;
 }
 
-QList<std::optional<int>> StackTops(const QList<std::optional<int>>& heights)
+QList<std::optional<QPoint>> StackPlaces(const QRect& available, const QList<std::optional<int>>& heights)
 {
-    QList<std::optional<int>> tops;
-    int next = Margin;
+    QList<std::optional<QPoint>> places;
+    const int left = available.left() + Margin;
+    int next = available.top() + Margin;
     for (const std::optional<int>& h : heights) {
         if (!h) {
-            tops.append(std::nullopt);
+            places.append(std::nullopt);
             continue;
         }
-        tops.append(next);
+        places.append(QPoint(left, next));
         next += *h + Margin;
     }
-    return tops;
+    return places;
 }
 
 bool CellNeedsTooltip(int row, int column, int textWidth, int columnWidth)

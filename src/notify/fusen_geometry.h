@@ -2,6 +2,8 @@
 // The sizes of a note, as plain arithmetic: folded it is a caption of
 // 150 x 40; unfolded the list sits below that caption.
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <optional>
 
@@ -23,9 +25,12 @@ struct UnfoldedSize {
 // rowCount counts the header row.
 UnfoldedSize UnfoldedNoteSize(int rowCount, int columnWidthSum, int vScrollExtra, int hScrollExtra, int screenWidth);
 
-// Tops of stacked notes from the top left: each visible note 5 pixels below
-// the one before; hidden or absent notes (nullopt) take no room and get none.
-QList<std::optional<int>> StackTops(const QList<std::optional<int>>& heights);
+// Places of stacked notes (their frames' heights given) at the top left of the
+// screen's free area, the part the desktop's panels leave: 5 pixels in from
+// its left edge, the first 5 pixels below its top, each next one 5 pixels
+// below the one before. Hidden or absent notes (nullopt) take no room and get
+// no place.
+QList<std::optional<QPoint>> StackPlaces(const QRect& available, const QList<std::optional<int>>& heights);
 
 // A cell shows its whole text as a tooltip only when the text does not fit;
 // the header and the time column never do.

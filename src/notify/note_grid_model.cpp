@@ -24,7 +24,7 @@ void NoteGridModel::setReadRows(const QList<int>& rows)
     readRows_ = QSet<int>(rows.begin(), rows.end());
     if (!rows_.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-                         {Qt::BackgroundRole, Qt::ForegroundRole});
+                         {Qt::BackgroundRole, Qt::ForegroundRole, ReadRole});
 }
 
 int NoteGridModel::rowCount(const QModelIndex& parent) const
@@ -58,6 +58,7 @@ QVariant NoteGridModel::data(const QModelIndex& index, int role) const
             return QColor(Qt::black);
         return {};
     case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case ReadRole: return readRows_.contains(gridRow);
     default: return {};
     }
 }

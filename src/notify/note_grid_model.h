@@ -11,6 +11,8 @@ class NoteGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static inline const QColor StripeColor{240, 250, 255};
+    // True for the cells of a row marked read.
+    static constexpr int ReadRole = Qt::UserRole + 1;
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -1,11 +1,21 @@
 #include "notify/sticky_notes.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "notify/fusen_geometry.h"
 #include "platform/handler_scope.h"
 
 namespace {
 constexpr NoteKind Order[] = {NoteKind::Mail, NoteKind::Sched, NoteKind::Msg, NoteKind::Appro};
+
+// The top left of the primary screen that no panel of the desktop covers.
+QRect AvailableArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
 }
+} // namespace
 
 StickyNotes::~StickyNotes()
 {
@@ -66,14 +76,16 @@ void StickyNotes::ArrangeNotes()
     QList<std::optional<int>> heights;
     for (const NoteKind kind : Order) {
         const std::unique_ptr<TFusenForm>& note = form(kind);
-        if (note && note->isVisible())
-            heights.append(note->frameGeometry().height());
-        else
+        if (note && note->takesRoom()) {
+            // The frame at the size the note is about to take.
+            heights.append(note->frameGeometry().height() - note->height() + note->noteSize().height());
+        } else {
             heights.append(std::nullopt);
+        }
     }
-    const QList<std::optional<int>> tops = StackTops(heights);
-    for (int i = 0; i < tops.size(); ++i) {
-        if (tops.at(i))
-            form(Order[i])->move(FusenGeometry::Margin, *tops.at(i));
+    const QList<std::optional<QPoint>> places = StackPlaces(AvailableArea(), heights);
+    for (int i = 0; i < places.size(); ++i) {
+        if (places.at(i))
+            form(Order[i])->placeAt(*places.at(i));
     }
 }

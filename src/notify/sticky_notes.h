@@ -28,8 +28,8 @@ public:
     void destroy(NoteKind kind);
     void destroyAll();
 
-    // Stacks the visible notes at the top left in a fixed order; hidden or
-    // absent notes take no room.
+    // Stacks the visible notes at the top left of the screen's free area in a
+    // fixed order; hidden or absent notes take no room.
     void ArrangeNotes();
 
 private:

@@ -134,10 +134,10 @@ void TestLongRuns::initTestCase()
         if (text != QLatin1String("This plugin does not support raise()"))
             QtHandler(type, context, text);
     });
-    // The style keeps what it painted in Qt's pixmap cache, which fills over
-    // thousands of repaints of notes of changing sizes and colours and frees
-    // only at its limit: off, so the figures are the agent's own memory.
-    QPixmapCache::setCacheLimit(0);
+    // Qt's pixmap cache stays on at its usual limit, as in the agent: what
+    // the style keeps there counts, and pictures drawn under keys never seen
+    // before at every repaint would fill it.
+    QVERIFY(QPixmapCache::cacheLimit() > 0);
 }
 
 void TestLongRuns::heapStaysFlat_data()

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "core/profile_file.h"
@@ -12,6 +13,7 @@
 #include "notify/fusen_form.h"
 #include "notify/fusen_geometry.h"
 #include "notify/note_grid_model.h"
+#include "notify/note_grid_view.h"
 #include "notify/shadow_label.h"
 #include "notify/sticky_notes.h"
 #include "platform/code_page.h"
@@ -38,6 +40,31 @@ ArrayOfTMsgComment Messages(const QList<qint64>& ids)
         list.append({id, Day(2004, 10, 17, 9, 0), QStringLiteral("suzuki"), QStringLiteral("s"), QStringLiteral("c")});
     return list;
 }
+
+// A tooltip's text as the user reads it: Qt takes what looks like markup for
+// rich text.
+QString ShownText(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+// The geometry each note has when it is about to be mapped: what a window
+// manager finds in its first configuration.
+class GeometryAtShow : public QObject {
+public:
+    QList<QRect> seen;
+    void watch(QWidget& w) { w.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            seen.append(static_cast<QWidget*>(watched)->geometry());
+        return false;
+    }
+};
 
 // Notes as the main window makes them, on a settings file of their own and
 // with recording tray icons and a recording mark-read.
@@ -91,15 +118,21 @@ private slots:
     void unfoldedSize();
     void unfoldingRealNotes();
     void stackingSkipsAbsentAndHidden();
+    void stackingWithinTheFreeArea_data();
+    void stackingWithinTheFreeArea();
+    void placedBeforeBeingShown();
     void columnWidthsComeBackFromTheSettingsFile();
-    void timeColumnFitsItsTimesUnlessAWidthIsStored_data();
-    void timeColumnFitsItsTimesUnlessAWidthIsStored();
+    void timeColumnKeepsTheKindsWidthAndShowsItsTime_data();
+    void timeColumnKeepsTheKindsWidthAndShowsItsTime();
     void readRowsLastWhileTheNoteStaysOnScreen();
+    void readRowIsGreyWhileSelected();
     void markReadSendsTheRowsOwnWholeId();
     void refusedMarkReadLeavesTheRow();
     void closingHidesAndActsAsAMainTrayClick();
     void tooltipOnlyForCutCellsOutsideTheFirstColumn_data();
     void tooltipOnlyForCutCellsOutsideTheFirstColumn();
+    void portalTextInTooltipsIsPlain_data();
+    void portalTextInTooltipsIsPlain();
 };
 
 void TestFusenForm::threeMailsFoldedAndUnfolded()
@@ -109,7 +142,13 @@ void TestFusenForm::threeMailsFoldedAndUnfolded()
     f.ShowMailList(Mails(3));
     QCOMPARE(f.objectName(), QStringLiteral("MailForm"));
     QVERIFY(f.isVisible());
-    QVERIFY(f.windowFlags() & Qt::Tool);
+#ifdef Q_OS_WIN
+    QCOMPARE(f.windowType(), Qt::Tool); // no task-bar button
+#else
+    // Not a tool window, which X11 window managers may hide while another
+    // program has the focus; kept off the task bar when it is mapped.
+    QCOMPARE(f.windowType(), Qt::Window);
+#endif
     QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(f.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(f.AlarmCaption->text(), QStringLiteral("メール(3)"));
@@ -267,6 +306,68 @@ void TestFusenForm::stackingSkipsAbsentAndHidden()
     QCOMPARE(appro.pos(), QPoint(5, 50));
 }
 
+void TestFusenForm::stackingWithinTheFreeArea_data()
+{
+    using Places = QList<std::optional<QPoint>>;
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QList<std::optional<int>>>("heights");
+    QTest::addColumn<Places>("places");
+    const QList<std::optional<int>> two{40, 40};
+    QTest::newRow("whole screen") << QRect(0, 0, 1024, 768) << two << Places{QPoint(5, 5), QPoint(5, 50)};
+    QTest::newRow("panel at the top") << QRect(0, 27, 1024, 741) << two << Places{QPoint(5, 32), QPoint(5, 77)};
+    QTest::newRow("panel on the left") << QRect(48, 0, 976, 768) << two << Places{QPoint(53, 5), QPoint(53, 50)};
+    QTest::newRow("second screen left of the first")
+        << QRect(-1280, 32, 1280, 992) << two << Places{QPoint(-1275, 37), QPoint(-1275, 82)};
+    QTest::newRow("hidden and unfolded") << QRect(0, 32, 1920, 1048) << QList<std::optional<int>>{std::nullopt, 106, 40}
+                                         << Places{std::nullopt, QPoint(5, 37), QPoint(5, 148)};
+    QTest::newRow("none shown") << QRect(0, 32, 1920, 1048)
+                                << QList<std::optional<int>>{std::nullopt, std::nullopt}
+                                << Places{std::nullopt, std::nullopt};
+}
+
+void TestFusenForm::stackingWithinTheFreeArea()
+{
+    QFETCH(QRect, available);
+    QFETCH(QList<std::optional<int>>, heights);
+    QFETCH(QList<std::optional<QPoint>>, places);
+    QCOMPARE(StackPlaces(available, heights), places);
+}
+
+// A window manager that places new windows itself uses the place a window
+// has when it is mapped: each note has its place and size by then, whether
+// shown by a fill or from its tray icon.
+void TestFusenForm::placedBeforeBeingShown()
+{
+    NoteFixture fx;
+    GeometryAtShow shown;
+    TFusenForm& mail = fx.note(NoteKind::Mail);
+    TFusenForm& msg = fx.note(NoteKind::Msg);
+    shown.watch(mail);
+    shown.watch(msg);
+    mail.ShowMailList(Mails(2));
+    msg.ShowMsgList(Messages({1}));
+    QCOMPARE(shown.seen, (QList<QRect>{QRect(5, 5, 150, 40), QRect(5, 50, 150, 40)}));
+
+    // Unfolded and hidden, then back from the tray icon below the unfolded mail.
+    mail.AlarmCaptionClick();
+    msg.SpeedButton1Click();
+    fx.notes.ArrangeNotes();
+    fx.iconOf(msg).userClicks();
+    QCOMPARE(shown.seen.last(), QRect(5, 5 + 106 + 5, 150, 40));
+
+    // A window manager that put the note elsewhere as it mapped it: the note
+    // goes back to its place once it is on screen.
+    msg.SpeedButton1Click();
+    fx.iconOf(msg).userClicks();
+    msg.move(400, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(msg.pos(), QPoint(5, 116));
+    // Later moves (the user's) stay.
+    msg.move(400, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(msg.pos(), QPoint(400, 300));
+}
+
 void TestFusenForm::columnWidthsComeBackFromTheSettingsFile()
 {
     NoteFixture fx;
@@ -292,19 +393,21 @@ void TestFusenForm::columnWidthsComeBackFromTheSettingsFile()
     QCOMPARE(again.Grid1->columnWidth(2), 200);
 }
 
-void TestFusenForm::timeColumnFitsItsTimesUnlessAWidthIsStored_data()
+void TestFusenForm::timeColumnKeepsTheKindsWidthAndShowsItsTime_data()
 {
     QTest::addColumn<NoteKind>("kind");
+    QTest::addColumn<int>("timeWidth");
     QTest::addColumn<int>("secondWidth");
-    QTest::newRow("mail") << NoteKind::Mail << 120;
-    QTest::newRow("schedule over two days") << NoteKind::Sched << 200;
-    QTest::newRow("message") << NoteKind::Msg << 120;
-    QTest::newRow("approval") << NoteKind::Appro << 180;
+    QTest::newRow("mail") << NoteKind::Mail << 100 << 120;
+    QTest::newRow("schedule") << NoteKind::Sched << 180 << 200;
+    QTest::newRow("message") << NoteKind::Msg << 100 << 120;
+    QTest::newRow("approval") << NoteKind::Appro << 100 << 180;
 }
 
-void TestFusenForm::timeColumnFitsItsTimesUnlessAWidthIsStored()
+void TestFusenForm::timeColumnKeepsTheKindsWidthAndShowsItsTime()
 {
     QFETCH(NoteKind, kind);
+    QFETCH(int, timeWidth);
     QFETCH(int, secondWidth);
     const QString longText(60, QChar(0x3042)); // wider than any default column
     const auto fill = [&](TFusenForm& f) {
@@ -313,7 +416,7 @@ void TestFusenForm::timeColumnFitsItsTimesUnlessAWidthIsStored()
             f.ShowMailList({{QStringLiteral("1"), Day(2004, 10, 17, 23, 58), longText, longText}});
             break;
         case NoteKind::Sched:
-            f.ShowSchedList({{1, Day(2004, 10, 17, 22), Day(2004, 10, 18, 1), 0, longText, longText}});
+            f.ShowSchedList({{1, Day(2004, 10, 17, 22), Day(2004, 10, 17, 23, 58), 0, longText, longText}});
             break;
         case NoteKind::Msg: f.ShowMsgList({{1, Day(2004, 10, 17, 23, 58), longText, longText, longText}}); break;
         case NoteKind::Appro:
@@ -324,15 +427,21 @@ void TestFusenForm::timeColumnFitsItsTimesUnlessAWidthIsStored()
     NoteFixture fx;
     TFusenForm& f = fx.note(kind);
     fill(f);
-    // The time column never shows a tooltip, so its whole text has to be on
-    // screen: the text in the grid's font, the item's margins on both sides
-    // and the grid line.
-    const QString time = f.Grid1->model()->index(0, 0).data().toString();
-    const int margin = f.Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.Grid1) + 1;
-    QVERIFY2(QFontMetrics(f.Grid1->font()).horizontalAdvance(time) + 2 * margin + 1 <= f.Grid1->columnWidth(0),
-             qPrintable(QStringLiteral("%1 cut at %2 pixels").arg(time).arg(f.Grid1->columnWidth(0))));
-    // Only the time column: long texts elsewhere keep the kind's widths.
+    QCOMPARE(f.Grid1->columnWidth(0), timeWidth);
     QCOMPARE(f.Grid1->columnWidth(1), secondWidth);
+    // The time column never shows a tooltip, so its whole text has to be on
+    // screen at that width: the text in the grid's font after its inset, and
+    // the grid line.
+    const QString time = f.Grid1->model()->index(0, 0).data().toString();
+    QVERIFY2(QFontMetrics(f.Grid1->font()).horizontalAdvance(time) + NoteGridDelegate::TextInset + 1 <= timeWidth,
+             qPrintable(QStringLiteral("%1 cut at %2 pixels in %3")
+                            .arg(time)
+                            .arg(timeWidth)
+                            .arg(QFontInfo(f.Grid1->font()).family())));
+    // The widths the user leaves by a click on the header are the same.
+    f.AlarmCaptionClick();
+    f.Grid1MouseUp();
+    QCOMPARE(fx.settings.readInteger(NoteName(kind), QStringLiteral("0"), 0), timeWidth);
 
     // A width the user left wins, however narrow.
     NoteFixture stored;
@@ -392,6 +501,31 @@ void TestFusenForm::markReadSendsTheRowsOwnWholeId()
     // A press below the rows selects nothing.
     f.Grid1MouseDown(QPoint(5, grid.viewport()->height() - 1));
     QCOMPARE(f.currentRow(), 2);
+}
+
+// Marked read from the row the user pressed, which is the selected row: it
+// turns grey at once, not once another row takes the selection.
+void TestFusenForm::readRowIsGreyWhileSelected()
+{
+    NoteFixture fx;
+    TFusenForm& f = fx.note(NoteKind::Msg);
+    f.ShowMsgList(Messages({11, 12}));
+    f.AlarmCaptionClick();
+    QTableView& grid = *f.Grid1;
+    const QRect first = grid.visualRect(grid.model()->index(0, 3));
+    const QRect second = grid.visualRect(grid.model()->index(1, 3));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, first.center());
+    QVERIFY(grid.selectionModel()->isRowSelected(0, {}));
+    f.X2Click();
+    QCOMPARE(fx.marked, (QList<qint64>{11}));
+
+    // Sampled right of the short text, away from the grid lines.
+    const QImage shot = grid.viewport()->grab().toImage();
+    const auto colourIn = [&](const QRect& cell) {
+        return shot.pixelColor(cell.right() - 3, cell.center().y()).rgb();
+    };
+    QCOMPARE(colourIn(first), QApplication::palette().color(QPalette::Dark).rgb());
+    QCOMPARE(colourIn(second), QApplication::palette().color(QPalette::Base).rgb());
 }
 
 void TestFusenForm::refusedMarkReadLeavesTheRow()
@@ -454,9 +588,32 @@ void TestFusenForm::tooltipOnlyForCutCellsOutsideTheFirstColumn()
     f.AlarmCaptionClick();
     const QTableView& grid = *f.Grid1;
     f.Grid1MouseMove(grid.visualRect(grid.model()->index(0, 2)).center());
-    QCOMPARE(f.Grid1->toolTip(), mails[0].Subject);
+    QCOMPARE(ShownText(f.Grid1->toolTip()), mails[0].Subject);
     f.Grid1MouseMove(grid.visualRect(grid.model()->index(0, 0)).center());
     QVERIFY(f.Grid1->toolTip().isEmpty());
+}
+
+void TestFusenForm::portalTextInTooltipsIsPlain_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("picture") << QStringLiteral("<img src=x width=20000 height=20000>");
+    QTest::newRow("bold") << QStringLiteral("<b>至急</b> 確認");
+    QTest::newRow("link") << QStringLiteral("<a href=\"http://example.invalid/\">こちら</a>");
+    QTest::newRow("entity") << QStringLiteral("&lt;b&gt; & &amp;");
+}
+
+// Whatever the portal sends, the tooltip shows its characters as they are.
+void TestFusenForm::portalTextInTooltipsIsPlain()
+{
+    QFETCH(QString, subject);
+    NoteFixture fx;
+    TFusenForm& f = fx.note(NoteKind::Msg);
+    const QString wide(60, QChar(0x3042)); // long enough to need a tooltip
+    f.ShowMsgList({{1, Day(2004, 10, 17, 9, 0), QStringLiteral("suzuki"), subject + wide, QStringLiteral("c")}});
+    f.AlarmCaptionClick();
+    const QTableView& grid = *f.Grid1;
+    f.Grid1MouseMove(grid.visualRect(grid.model()->index(0, 2)).center());
+    QCOMPARE(ShownText(f.Grid1->toolTip()), subject + wide);
 }
 
 QTEST_MAIN(TestFusenForm)

@@ -1,0 +1,18 @@
+#pragma once
+// Small windows that float above all others without a button on the task bar
+// (the sticky notes). Windows leaves tool windows off its task bar. X11
+// desktops take a tool window for a utility window of the application, which
+// some window managers (KWin by default) unmap whenever another program has
+// the focus; such a window is an ordinary top-level window there, and the
+// task bar and pager are told to leave it out.
+#include <Qt>
+
+class QWidget;
+
+// The window flags of such a window: no border, always on top.
+Qt::WindowFlags FloatingWindowFlags();
+
+// Call from the window's show event, which comes before every mapping: a
+// window manager clears what it was told once the window is withdrawn, and
+// it reads the state only when the window is mapped.
+void KeepOffTaskbar(QWidget& window);

@@ -1,0 +1,77 @@
+#include "platform/window_hints.h"
+
+#include <QGuiApplication>
+#include <QList>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace {
+struct StateAtoms {
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
+};
+
+xcb_atom_t Intern(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Asked once: the application keeps one display connection all its life.
+const StateAtoms& Atoms(xcb_connection_t* connection)
+{
+    static const StateAtoms atoms = [connection] {
+        const auto ask = [connection](const char* name) {
+            return xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        };
+        const xcb_intern_atom_cookie_t state = ask("_NET_WM_STATE");
+        const xcb_intern_atom_cookie_t taskbar = ask("_NET_WM_STATE_SKIP_TASKBAR");
+        const xcb_intern_atom_cookie_t pager = ask("_NET_WM_STATE_SKIP_PAGER");
+        return StateAtoms{Intern(connection, state), Intern(connection, taskbar), Intern(connection, pager)};
+    }();
+    return atoms;
+}
+} // namespace
+
+Qt::WindowFlags FloatingWindowFlags()
+{
+    return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+}
+
+void KeepOffTaskbar(QWidget& window)
+{
+    // Wayland has no such request, and offscreen no task bar.
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window.isWindow())
+        return;
+    const StateAtoms& atoms = Atoms(connection);
+    if (atoms.state == XCB_ATOM_NONE || atoms.skipTaskbar == XCB_ATOM_NONE || atoms.skipPager == XCB_ATOM_NONE)
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+
+    // The toolkit adds its own states (always on top) to the property as it
+    // finds it when it maps the window: ours go in first, beside any there.
+    QList<xcb_atom_t> states;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, id, atoms.state, XCB_ATOM_ATOM, 0, 1024), nullptr),
+        &std::free);
+    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        states = QList<xcb_atom_t>(values, values + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
+    }
+    const qsizetype before = states.size();
+    for (const xcb_atom_t wanted : {atoms.skipTaskbar, atoms.skipPager})
+        if (!states.contains(wanted))
+            states.append(wanted);
+    if (states.size() == before)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(states.size()), states.constData());
+}

@@ -1,0 +1,10 @@
+#include "platform/window_hints.h"
+
+// A tool window has no task-bar button and is never hidden for another
+// program's focus.
+Qt::WindowFlags FloatingWindowFlags()
+{
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+}
+
+void KeepOffTaskbar(QWidget&) {}
