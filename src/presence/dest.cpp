@@ -45,8 +45,11 @@ QComboBox* editableList(QWidget* parent)
 } // namespace
 
 TDestForm::TDestForm(QWidget* owner, ProfileFile& settings) :
+    // A dialog, not a tool window: window managers that hide the tool windows
+    // of an inactive program (KWin) would take a modal question away the
+    // moment the user looks at another window.
     QDialog(owner,
-            Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                 | Qt::WindowStaysOnTopHint),
     settings_(settings)
 {

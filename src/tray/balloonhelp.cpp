@@ -7,6 +7,7 @@
 #include "platform/japanese_font.h"
 #include "platform/tray_platform.h"
 #include "platform/tray_timer.h"
+#include "platform/window_hints.h"
 #include "tray/balloon_geometry.h"
 #include "tray/image_list.h"
 #include "tray/outline_tracer.h"
@@ -43,7 +44,9 @@ template <typename Step> void tolerate(Step step)
 } // namespace
 
 THelpForm::THelpForm(TrayPlatform& platform, QWidget* parent) :
-    QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // Floats above all, off the task bar, and stays while another program is
+    // active (a tool window would be hidden then by KWin).
+    QWidget(parent, FloatingWindowFlags()),
     platform_(platform),
     timer_(platform.createTimer())
 {
@@ -127,6 +130,7 @@ void THelpForm::ShowBalloonWindow(const QString& title, const QString& text, Bal
 void THelpForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    KeepOffTaskbar(*this);
     FormShow();
 }
 

@@ -82,7 +82,8 @@ void TestDestForm::layoutAndReturnChoices()
     QCOMPARE(form.windowTitle(), QStringLiteral("行き先は？"));
     QCOMPARE(form.size(), QSize(382, 198));
     QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    // Not a tool window, which KWin hides while another program is active.
+    QCOMPARE(form.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
     QCOMPARE(form.AddButton->text(), QStringLiteral("この行き先を記録(&A)   "));
     QCOMPARE(form.DefAddButton->text(), QStringLiteral("ﾃﾞﾌｫﾙﾄ行き先にする(&F)"));
     QCOMPARE(form.CommentList->geometry(), QRect(15, 27, 352, 20));
