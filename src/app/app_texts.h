@@ -11,6 +11,9 @@ inline const QString AdministratorName = QStringLiteral("ADMINISTRATOR");
 // A settings file that is there but cannot be read (another user's, not a
 // regular file): the agent starts with the defaults and leaves it alone.
 inline const QString SettingsFileUnreadable = QStringLiteral("%1 を読み込めません\n設定はこのファイルに保存されません");
+// The session ended while the settings file refused the save: the agent had to
+// go without it; told at the next start.
+inline const QString SettingsUnsavedAtSessionEnd = QStringLiteral("前回の終了時に設定を保存できませんでした\n%1");
 } // namespace AppTexts
 
 // Login and status.

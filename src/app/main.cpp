@@ -1,6 +1,8 @@
 // Process entry: one agent per logged-on user, hidden main window, event loop.
 #include <QApplication>
 #include <QDBusConnection>
+#include <QStandardPaths>
+#include <vector>
 
 #include "app/app_texts.h"
 #include "app/mainform.h"
@@ -23,12 +25,22 @@
 #include "platform/user_activity.h"
 #include "platform/wall_clock.h"
 #include "platform/web_opener.h"
+#include "platform/window_system.h"
 #include "settings/settings_location.h"
 
 int main(int argc, char* argv[])
 {
     HardenProcess();
-    QApplication app(argc, argv);
+    // The agent takes no arguments of its own; Qt's -platform is how the
+    // window system is chosen.
+    QByteArray platformArg = QByteArrayLiteral("-platform");
+    QByteArray windowSystem = ChosenWindowSystem();
+    std::vector<char*> args(argv, argv + argc);
+    if (!windowSystem.isEmpty())
+        args.insert(args.begin() + 1, {platformArg.data(), windowSystem.data()});
+    args.push_back(nullptr);
+    int argCount = int(args.size()) - 1;
+    QApplication app(argCount, args.data());
     // The agent lives in the tray: closing the last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -74,6 +86,8 @@ int main(int argc, char* argv[])
     desktop.codePage = &SystemCodePage();
     desktop.keyPhrase = keyPhrase;
     desktop.settingsPath = settingsPath;
+    desktop.unsavedNotePath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/KorvelPop/unsaved-settings");
     // Idle detection asks the session; suspend and battery come from the system bus.
     const std::unique_ptr<UserActivity> activity = MakeUserActivity(QDBusConnection::sessionBus());
     desktop.activity = activity.get();

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QToolButton>
 
@@ -12,16 +14,20 @@
 #include "platform/dialogs.h"
 #include "platform/handler_scope.h"
 #include "platform/pause.h"
+#include "platform/private_folder.h"
 #include "platform/session_end.h"
 #include "platform/session_ending.h"
 #include "platform/system_info.h"
 #include "platform/version_data.h"
 #include "tray/tray_icon.h"
 
-// A tool window: the agent never has a task-bar button of its own, and the
-// settings window has no title-bar buttons.
+// An ordinary window without title-bar buttons: while it is open it has a
+// task-bar entry and takes part in Alt+Tab, so the user finds it again. As a
+// tool window, window managers took it away whenever another program was
+// active (KWin hides the tool windows of inactive programs), and the timers
+// it had stopped stayed stopped.
 TMainForm::TMainForm(const Desktop& desktop, QWidget* parent, Creation creation) :
-    QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
     desktop_(desktop),
     programTitle_(GetVersionValue(QStringLiteral("FileDescription"))),
     settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage)),
@@ -113,6 +119,7 @@ void TMainForm::FormCreate()
     // What a save that was killed half-way left beside the file.
     settingsFile_->removeStaleTemporaries();
     LoadSettings();
+    TellUnsavedSettings();
     setWindowTitle(programTitle_);
     SetTrayMouseEnabled(false);
     SetTrayCycling(false);
@@ -126,6 +133,31 @@ void TMainForm::FormCreate()
             return;
         FinishStartUp();
     });
+}
+
+void TMainForm::NoteUnsavedSettings(const QString& why)
+{
+    if (desktop_.unsavedNotePath.isEmpty())
+        return;
+    // Best effort: the session is going, and nothing may hold it.
+    EnsurePrivateFolder(QFileInfo(desktop_.unsavedNotePath).absolutePath());
+    QFile note(desktop_.unsavedNotePath);
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        note.write(why.left(1000).toUtf8());
+}
+
+void TMainForm::TellUnsavedSettings()
+{
+    if (desktop_.unsavedNotePath.isEmpty())
+        return;
+    QFile note(desktop_.unsavedNotePath);
+    if (!note.open(QIODevice::ReadOnly))
+        return;
+    const QString why = QString::fromUtf8(note.read(4000));
+    note.close();
+    note.remove();
+    desktop_.dialogs->messageBox(this, AppTexts::ApplicationTitle, AppTexts::SettingsUnsavedAtSessionEnd.arg(why),
+                                 MsgIcon::Warning);
 }
 
 void TMainForm::FinishStartUp()
@@ -214,12 +246,21 @@ bool TMainForm::FormClose()
     // sequence, and a refused save must leave the agent exactly as it was
     // (timers running, still present, notes open), not half closed. It also
     // means a slow portal at the end of the session cannot cost them.
-    const bool saved = settingsUnreadable_ || RunGuarded(*desktop_.dialogs, this, [this] { SaveSettings(); });
-    if (!saved) {
-        // The exit command, or the next notice of the session's end, can try
-        // again; until then the agent runs on.
+    if (sessionEnding) {
+        // The session goes whatever the save does: a logout must never wait
+        // for a file the user cannot fix now. The old file stays whole, and
+        // the next start says what was lost.
+        if (!settingsUnreadable_) {
+            try {
+                SaveSettings();
+            } catch (const KorvelError& error) {
+                NoteUnsavedSettings(error.message());
+            }
+        }
+    } else if (!settingsUnreadable_ && !RunGuarded(*desktop_.dialogs, this, [this] { SaveSettings(); })) {
+        // The user's own exit: the box has told why; the exit command can try
+        // again, and until then the agent runs on.
         closeState_ = CloseState::Running;
-        ClearSessionEnding();
         return false;
     }
 

@@ -57,6 +57,9 @@ public:
 
     // ---- start and stop (main.cpp) ----
     void FormCreate();
+    // A save refused as the session ended: noted, and told at the next start.
+    void NoteUnsavedSettings(const QString& why);
+    void TellUnsavedSettings();
     void END1Click();
     // The end of the user's session: closes without asking anyone.
     void WMEndSession();
@@ -71,6 +74,9 @@ public:
     void SaveSettings();
     QString EncryptSetting(const QString& plain) const { return Cipher.encrypt(plain); }
     QString DecryptSetting(const QString& stored) const { return Cipher.decrypt(stored); }
+    // Hides the settings window for one of its buttons, which applies the
+    // settings itself.
+    void HideSettingsWindow();
     void SET1Click();
     void SaveButtonClick();
     void CancelButtonClick();
@@ -128,7 +134,9 @@ public:
     void TimerEnablerClick();
     void Timer1Timer();
     // Balloon, alarm pictures and alarm: once per poll that found news.
-    void AnnounceNews();
+    // newItems: how many kept items the poll brought that were not kept
+    // before; counted for the summary when news are held.
+    void AnnounceNews(int newItems);
     // The schedule lead time in minutes, from the two fields; a field that
     // holds no number is an error.
     qint32 BeforeMinute() const;
@@ -186,18 +194,19 @@ public:
     void QUIET60Click();
     void QUIETAMClick();
     void QUIETENDClick();
-    void ExtraSwitchClick(); // one of the three switches: stored at once
+    void ExtraSwitchClick(); // one of the switches: stored at once
     // Every half minute: a pause that ended, the desktop's quiet that ended,
     // a return time that passed.
     void ExtraTimerTimer();
     // News arrived: true when they are held and counted instead of announced.
-    bool HoldNews();
+    bool HoldNews(int newItems);
     // The badge and the hint, from the kept lists and the quiet hours.
     void RefreshTrayExtras();
     void UpdateExtraTimer();
     // The user has seen everything kept now.
     void AcknowledgeUnread();
-    // The user's click on the icon: acknowledges, then the click's handler.
+    void AcknowledgeUnread(NoteKind kind);
+    // The user's click on the icon: the click's handler, which acknowledges what it shows.
     void TrayIconClicked();
     // A click on a balloon: the return prompt's runs the presence command.
     void TrayBalloonClicked();
@@ -207,6 +216,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Start-up after the first paint: the login decision and its first check.
@@ -311,6 +321,9 @@ private:
     bool endSessionWaiting_ = false;
     // The settings file was there but could not be read at start: it is
     // never written over, and the exit does not wait for a save.
+    // The settings window was opened by the settings command, which stopped
+    // the timers, and no button has applied the settings since.
+    bool settingsOpen_ = false;
     bool settingsUnreadable_ = false; // noticed while a handler was on the stack
     QList<QTimer*> restartWhenIdle_;  // timers whose ticks were dropped
     // Power notices that came while a handler was on the stack, in order.

@@ -37,8 +37,9 @@ void TMainForm::CreateExtras()
     Tray.CALOFFER1->setChecked(Extras.calendarOffer);
     Tray.RETASK1->setChecked(Extras.returnPrompt);
     Tray.UNREAD1->setChecked(Extras.unreadCount);
+    Tray.DESKQUIET1->setChecked(Extras.desktopQuiet);
     // Only the user's own toggles are stored (triggered, not toggled).
-    for (QAction* item : {Tray.CALOFFER1, Tray.RETASK1, Tray.UNREAD1})
+    for (QAction* item : {Tray.CALOFFER1, Tray.RETASK1, Tray.UNREAD1, Tray.DESKQUIET1})
         connect(item, &QAction::triggered, this, guarded(&TMainForm::ExtraSwitchClick));
 
     ExtraTimer = new QTimer(this);
@@ -69,8 +70,9 @@ QDateTime TMainForm::WallNow() const
 
 bool TMainForm::DesktopSilenced()
 {
-    // A desktop without the facility is never quiet.
-    return desktop_.desktopQuiet && desktop_.desktopQuiet->notificationsSilenced();
+    // Only when the user asked for it: otherwise news are announced whatever
+    // the desktop does. A desktop without the facility is never quiet.
+    return Extras.desktopQuiet && desktop_.desktopQuiet && desktop_.desktopQuiet->notificationsSilenced();
 }
 
 // ---- quiet hours ----
@@ -103,9 +105,9 @@ void TMainForm::QUIETENDClick()
     SettleQuiet();
 }
 
-bool TMainForm::HoldNews()
+bool TMainForm::HoldNews(int newItems)
 {
-    if (!Quiet.hold(WallNow(), DesktopSilenced()))
+    if (!Quiet.hold(WallNow(), DesktopSilenced(), newItems))
         return false;
     // Kept, counted, not announced: the icon goes back to the presence
     // picture as after a poll without news.
@@ -161,6 +163,7 @@ void TMainForm::ExtraSwitchClick()
     Extras.calendarOffer = Tray.CALOFFER1->isChecked();
     Extras.returnPrompt = Tray.RETASK1->isChecked();
     Extras.unreadCount = Tray.UNREAD1->isChecked();
+    Extras.desktopQuiet = Tray.DESKQUIET1->isChecked();
     RefreshTrayExtras();
     // Only the section's own keys, in one batch: the rest of the file stays
     // as it is. A file that could not be read at start is never written over.
@@ -173,6 +176,12 @@ void TMainForm::ExtraSwitchClick()
 void TMainForm::AcknowledgeUnread()
 {
     Unread.acknowledge(Lists);
+    RefreshTrayExtras();
+}
+
+void TMainForm::AcknowledgeUnread(NoteKind kind)
+{
+    Unread.acknowledge(Lists, kind);
     RefreshTrayExtras();
 }
 
@@ -200,7 +209,7 @@ void TMainForm::RefreshTrayExtras()
 
 void TMainForm::TrayIconClicked()
 {
-    AcknowledgeUnread();
+    // Acknowledges only what it shows: the show-all it runs when news wait.
     CoolTrayIcon1Click();
 }
 

@@ -1,14 +1,20 @@
 // Logging in, the presence display and the status balloon.
 #include <QAction>
+#include <QScopeGuard>
 #include <QTimer>
+#include <utility>
 
 #include "app/app_texts.h"
 #include "app/mainform.h"
+#include "app/poll_budget.h"
 #include "core/display_text.h"
 #include "core/korvel_error.h"
 #include "core/password_codec.h"
 #include "platform/dialogs.h"
+#include "platform/steady_clock.h"
 #include "service/popupsv.h"
+#include "service/service_client.h"
+#include "service/soap_request.h"
 #include "tray/image_list.h"
 #include "tray/tray_texts.h"
 
@@ -121,9 +127,17 @@ bool TMainForm::ExitReport()
 {
     if (!IsLoggedIn() || !IsPresent())
         return true;
+    // The close sequence runs within seconds: a silent portal may hold the
+    // exit this long, probe and call together, not a whole request time-out.
+    const int probeTimeoutMs = std::exchange(HTTPRIO1->probeTimeoutMs,
+                                             qMin(HTTPRIO1->probeTimeoutMs, PollBudget::ExitReportBudgetMs));
+    const auto restoreProbe = qScopeGuard([&] { HTTPRIO1->probeTimeoutMs = probeTimeoutMs; });
+    PollBudget budget(HTTPRIO1->HTTPWebNode(), *desktop_.clock, PollBudget::ExitReportBudgetMs);
     if (!PrepareConnection(true))
         return false;
     try {
+        budget.beforeCall(HTTPRIO1->endpoint().ServiceUrl,
+                          SoapActionOf(HTTPRIO1->serviceNamespace, QStringLiteral("NotLives")));
         OpenServiceProxy()->NotLives(UserInfo.UniqID, NothingSent, NothingSent);
     } catch (const KorvelError&) {
         return false;

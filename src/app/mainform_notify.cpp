@@ -42,6 +42,8 @@ void ManualCheck(TMainForm& form, bool pollBusy, KeptLists& lists, NoteKind kind
         form.RefreshTrayExtras();
         if (!answer.isEmpty()) {
             (form.CreateStickyNote(kind).*fill)(answer);
+            // Shown: not unread any more.
+            form.AcknowledgeUnread(kind);
         } else {
             form.CloseStickyNote(kind);
             form.ShowBalloon(form.windowTitle(), emptyText, BalloonIcon::Information, BalloonTimeout::Usual);

@@ -6,9 +6,14 @@
 
 #include "app/app_texts.h"
 #include "app/mainform.h"
+#include "app/poll_budget.h"
 #include "core/korvel_error.h"
 #include "notify/merges.h"
+#include "notify/unread_count.h"
+#include "platform/steady_clock.h"
 #include "service/popupsv.h"
+#include "service/service_client.h"
+#include "service/soap_request.h"
 #include "tray/image_list.h"
 
 namespace {
@@ -67,7 +72,9 @@ void TMainForm::Timer1Timer()
     };
 
     try {
+        const qint64 pollStartMs = desktop_.clock->nowMs();
         WarnUnreachable = PrepareConnection(WarnUnreachable);
+        const int probeTookMs = int(qMin<qint64>(desktop_.clock->nowMs() - pollStartMs, PollBudget::PollBudgetMs));
         if (!WarnUnreachable) {
             endOfPoll();
             return;
@@ -77,47 +84,52 @@ void TMainForm::Timer1Timer()
         SetTrayCycling(true);
 
         bool news = false;
+        // While news are held, the summary counts items, not polls: what is
+        // kept now, to count what the poll adds.
+        std::optional<QSet<QString>> keptBefore;
+        if (Quiet.quiet(WallNow(), DesktopSilenced()))
+            keptBefore = KeptItemKeys(Lists);
+        const auto newItems = [&] { return keptBefore ? CountNewItems(*keptBefore, Lists) : 1; };
         try {
             const std::unique_ptr<POPUPSoap> proxy = OpenServiceProxy();
             const qint64 id = UserInfo.UniqID;
+            // The whole poll is bounded, from the probe above to the last call.
+            PollBudget budget(HTTPRIO1->HTTPWebNode(), *desktop_.clock, PollBudget::PollBudgetMs - probeTookMs);
+            const auto allow = [&](const char* operation) {
+                budget.beforeCall(HTTPRIO1->endpoint().ServiceUrl,
+                                  SoapActionOf(HTTPRIO1->serviceNamespace, QLatin1String(operation)));
+            };
+            // One kind: fetched, merged, and its note closed when it came back empty.
+            const auto poll = [&](NoteKind kind, auto fetch, auto merge) {
+                auto items = fetch();
+                const bool none = items.isEmpty();
+                news |= merge(Lists, std::move(items));
+                if (none)
+                    CloseStickyNote(kind);
+            };
             if (Controls.autoCheck()) {
-                ArrayOfTMailHeader mails = proxy->MailList(id, Controls.checkPop3());
-                const bool noMail = mails.isEmpty();
-                news |= MergeMailList(Lists, std::move(mails));
-                if (noMail)
-                    CloseStickyNote(NoteKind::Mail);
-
-                ArrayOfTMsgComment messages = proxy->MsgBoard(id);
-                const bool noMessage = messages.isEmpty();
-                news |= MergeMsgList(Lists, std::move(messages));
-                if (noMessage)
-                    CloseStickyNote(NoteKind::Msg);
-
-                ArrayOfTSanction approvals = proxy->ApprovalRequest(id);
-                const bool noApproval = approvals.isEmpty();
-                news |= MergeApproList(Lists, std::move(approvals));
-                if (noApproval)
-                    CloseStickyNote(NoteKind::Appro);
+                poll(NoteKind::Mail, [&] { allow("MailList"); return proxy->MailList(id, Controls.checkPop3()); },
+                     MergeMailList);
+                poll(NoteKind::Msg, [&] { allow("MsgBoard"); return proxy->MsgBoard(id); }, MergeMsgList);
+                poll(NoteKind::Appro, [&] { allow("ApprovalRequest"); return proxy->ApprovalRequest(id); },
+                     MergeApproList);
             }
             if (Controls.scheduleNotices()) {
-                ArrayOfTSchedule schedules = proxy->Schedule(id, qint64(BeforeMinute()));
-                const bool noSchedule = schedules.isEmpty();
-                news |= MergeSchedList(Lists, std::move(schedules));
-                if (noSchedule)
-                    CloseStickyNote(NoteKind::Sched);
+                poll(NoteKind::Sched, [&] { allow("Schedule"); return proxy->Schedule(id, qint64(BeforeMinute())); },
+                     MergeSchedList);
             }
         } catch (...) {
             SetTrayCycling(false);
             // Items merged before the failure are no longer new to the next
             // poll: announce them now, or they would never be announced.
             if (news)
-                AnnounceNews();
+                AnnounceNews(newItems());
             throw;
         }
         SetTrayCycling(false);
 
         if (news)
-            AnnounceNews();
+            AnnounceNews(newItems());
         else
             CoolTrayIcon1Click();
     } catch (...) {
@@ -132,10 +144,10 @@ qint32 TMainForm::BeforeMinute() const
     return LeadTimeNumber(Controls.scheduleLeadMinutes()) + LeadTimeNumber(Controls.scheduleLeadHours()) * 60;
 }
 
-void TMainForm::AnnounceNews()
+void TMainForm::AnnounceNews(int newItems)
 {
     // Quiet hours, or the desktop's do-not-disturb: counted for the summary.
-    if (HoldNews())
+    if (HoldNews(newItems))
         return;
     HideBalloon();
     ShowBalloon(windowTitle(), PollingTexts::NewsArrived, BalloonIcon::Information, BalloonTimeout::Usual);

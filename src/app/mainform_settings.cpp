@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +94,7 @@ void TMainForm::SET1Click()
 {
     Timer1->stop();
     ActiveChkTimer->stop();
+    settingsOpen_ = true;
     Controls.UrlAtOpen = Controls.portalUrl();
     Controls.UsrAtOpen = Controls.userName();
     setWindowState(Qt::WindowNoState);
@@ -112,9 +114,31 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void TMainForm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !settingsOpen_ || closeState_ != CloseState::Running)
+        return;
+    // Hidden without a button (Alt+F4, minimised to the tray): the settings
+    // as they stand in the window apply, timers included. The agent must not
+    // stop polling because a window went out of sight.
+    settingsOpen_ = false;
+    RunGuarded(*desktop_.dialogs, this, [this] {
+        TimerEnablerClick();
+        IdleCheckClick();
+    });
+}
+
+void TMainForm::HideSettingsWindow()
+{
+    // The button applies the settings itself, each in its own way.
+    settingsOpen_ = false;
+    hide();
+}
+
 void TMainForm::SaveButtonClick()
 {
-    hide();
+    HideSettingsWindow();
     SaveSettings();
     TimerEnablerClick();
     IdleCheckClick();
@@ -122,7 +146,7 @@ void TMainForm::SaveButtonClick()
 
 void TMainForm::CancelButtonClick()
 {
-    hide();
+    HideSettingsWindow();
     LoadSettings();
     TimerEnablerClick();
     IdleCheckClick();
@@ -130,7 +154,7 @@ void TMainForm::CancelButtonClick()
 
 void TMainForm::LoginButtonClick()
 {
-    hide();
+    HideSettingsWindow();
     SaveSettings();
     // Another portal or another user: what was fetched for the old one goes.
     if (Controls.portalUrl() != Controls.UrlAtOpen || Controls.userName() != Controls.UsrAtOpen) {

@@ -21,7 +21,7 @@ void TMainForm::CreateTrayIcon()
 
 void TMainForm::CreateTrayMenu()
 {
-    if (Tray.PopupMenu1)
+    if (Tray.ZAI1)
         return;
     Tray.createMenu(this);
     connect(Tray.END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));

@@ -22,11 +22,11 @@ bool QuietHours::quiet(const QDateTime& now, bool desktopSilenced) const
     return desktopSilenced || (until_ && now < *until_);
 }
 
-bool QuietHours::hold(const QDateTime& now, bool desktopSilenced)
+bool QuietHours::hold(const QDateTime& now, bool desktopSilenced, int items)
 {
     if (!quiet(now, desktopSilenced))
         return false;
-    ++held_;
+    held_ += qMax(1, items);
     return true;
 }
 

@@ -28,9 +28,9 @@ public:
     // Whether news arriving now are held: a pause that has not ended, or the
     // desktop keeping notifications back.
     bool quiet(const QDateTime& now, bool desktopSilenced) const;
-    // News arrived: counted and true when held, false when they are to be
-    // announced as usual.
-    bool hold(const QDateTime& now, bool desktopSilenced);
+    // News of `items` new items arrived: counted and true when held, false
+    // when they are to be announced as usual.
+    bool hold(const QDateTime& now, bool desktopSilenced, int items);
     int held() const { return held_; }
 
     // Ends a pause whose time has come. When nothing holds news any longer,
@@ -45,7 +45,7 @@ private:
 };
 
 namespace QuietTexts {
-// The summary when the quiet ends; %1 is the number of held announcements.
+// The summary when the quiet ends; %1 is the number of items held.
 inline const QString Summary = QStringLiteral("一時停止中に %1 件の通知がありました");
 } // namespace QuietTexts
 

@@ -11,9 +11,16 @@ class UnreadItems {
 public:
     // Everything kept now has been seen.
     void acknowledge(const KeptLists& lists);
+    // Everything kept of one kind has been seen (a note just showed it).
+    void acknowledge(const KeptLists& lists, NoteKind kind);
     // Kept items not seen yet.
     int count(const KeptLists& lists) const;
 
 private:
     QSet<QString> seen_;
 };
+
+// The identities of every kept item, to tell afterwards which are new.
+QSet<QString> KeptItemKeys(const KeptLists& lists);
+// How many kept items are not among `before`.
+int CountNewItems(const QSet<QString>& before, const KeptLists& lists);

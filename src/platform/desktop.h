@@ -24,6 +24,9 @@ struct Desktop {
     const CodePage* codePage = nullptr;
     QString keyPhrase;                  // pass phrase of the stored-password encoding, built at start
     QString settingsPath;               // the settings file (see settings/settings_location.h)
+    // Where a save refused as the session ended is noted, to be told at the
+    // next start (none: not noted).
+    QString unsavedNotePath;
     class TrayPlatform* tray = nullptr; // tray host, notifications, screen
     // Idle detection: the pointer and the session's input idle time (none: never active).
     UserActivity* activity = nullptr;

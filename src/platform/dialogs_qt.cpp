@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "platform/handler_scope.h"
 #include "platform/session_ending.h"
@@ -12,6 +14,26 @@ namespace {
 // Callers cut what the portal sends to a readable length; this bound is for
 // whatever text reaches a box uncut, so that laying it out stays quick.
 constexpr qsizetype BoxTextMax = 4000;
+
+// A box of a window that is not on screen (the hidden main window, never
+// shown) is centred on the screen as any ownerless box is, not on where that
+// window would be.
+class OwnedBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // takes its final size
+        const QWidget* owner = parentWidget();
+        if (owner && owner->isVisible())
+            return;
+        const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            move(screen->availableGeometry().center() - frameGeometry().center() + frameGeometry().topLeft());
+    }
+};
 
 QString BoundedBoxText(const QString& text)
 {
@@ -25,7 +47,7 @@ QString BoundedBoxText(const QString& text)
 std::unique_ptr<QMessageBox> QtDialogs::makeBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
                                                 MsgButtons buttons)
 {
-    auto made = std::make_unique<QMessageBox>(owner);
+    std::unique_ptr<QMessageBox> made = std::make_unique<OwnedBox>(owner);
     QMessageBox& box = *made;
     box.setWindowTitle(title);
     // The texts carry what the portal sent (faults, reason phrases, elements,

@@ -33,6 +33,9 @@ public:
     // time and sent to the display; at once where there is nothing to wait
     // for (no tray yet, a host that draws the icon itself, a double). Never
     // after `context` is gone.
+    // Whether the tray opens the menu on a single click and sends one
+    // activation for a double click (GNOME's AppIndicator extension).
+    virtual bool activationIsDoubleClick() const { return false; }
     virtual void whenDrawn(QObject* context, std::function<void()> then)
     {
         Q_UNUSED(context);

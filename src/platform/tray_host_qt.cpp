@@ -1,6 +1,7 @@
 #include "platform/tray_host.h"
 
 #include "platform/display_flush.h"
+#include "platform/tray_host_style.h"
 
 #include <algorithm>
 #include <utility>
@@ -112,6 +113,12 @@ public:
             FlushDisplay();
     }
     bool trayAvailable() const override { return available_; }
+    bool activationIsDoubleClick() const override
+    {
+        // An icon Qt docks itself gets the real clicks; a D-Bus item gets
+        // what its host makes of them.
+        return !DockedIconWindow() && TrayActivationIsDoubleClick();
+    }
     void whenDrawn(QObject* context, std::function<void()> then) override
     {
         QWidget* slot = wanted_ && available_ ? DockedIconWindow() : nullptr;

@@ -11,6 +11,7 @@ ExtraSettings ReadExtraSettings(const Profile& ini)
     e.calendarOffer = ini.readBool(EXTRA, CALOFFER, false);
     e.returnPrompt = ini.readBool(EXTRA, RETASK, false);
     e.unreadCount = ini.readBool(EXTRA, UNREAD, false);
+    e.desktopQuiet = ini.readBool(EXTRA, DESKQUIET, false);
     return e;
 }
 
@@ -19,4 +20,5 @@ void WriteExtraSettings(Profile& ini, const ExtraSettings& e)
     ini.writeBool(EXTRA, CALOFFER, e.calendarOffer);
     ini.writeBool(EXTRA, RETASK, e.returnPrompt);
     ini.writeBool(EXTRA, UNREAD, e.unreadCount);
+    ini.writeBool(EXTRA, DESKQUIET, e.desktopQuiet);
 }

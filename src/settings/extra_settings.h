@@ -7,6 +7,7 @@ struct ExtraSettings {
     bool calendarOffer = false; // the running appointment offered as destination
     bool returnPrompt = false;  // asked back to present once the return time has passed
     bool unreadCount = false;   // the unread count on the tray icon
+    bool desktopQuiet = false;  // the desktop's own do-not-disturb holds news too
 
     bool operator==(const ExtraSettings&) const = default;
 };

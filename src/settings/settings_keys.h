@@ -29,4 +29,5 @@ inline const QString EXTRA = QStringLiteral("EXTRA");
 inline const QString CALOFFER = QStringLiteral("CALOFFER");
 inline const QString RETASK = QStringLiteral("RETASK");
 inline const QString UNREAD = QStringLiteral("UNREAD");
+inline const QString DESKQUIET = QStringLiteral("DESKQUIET");
 } // namespace SettingsKeys

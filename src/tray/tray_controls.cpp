@@ -55,6 +55,13 @@ void TrayControls::createIcon(QWidget* owner, TrayPlatform& given, const CodePag
     CoolTrayIcon1->setEnabled(false);
     CoolTrayIcon1->setWantEnterExitEvents(true);
     CoolTrayIcon1->setMinimizeToTray(owner);
+    // The menu is attached before the icon is first shown, empty until
+    // createMenu fills it: a tray that reads an item's menu only once
+    // (waybar) never learns of a menu given later.
+    PopupMenu1 = new QMenu(owner);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setToolTipsVisible(true);
+    CoolTrayIcon1->setPopupMenu(PopupMenu1);
     CoolTrayIcon1->setIconVisible(true);
     QObject::connect(CoolTrayIcon1, &TrayIcon::trayStillMissing, owner, [this, owner] {
         showBalloon(owner->windowTitle(), TrayTexts::TrayMissing, BalloonIcon::Warning, BalloonTimeout::Advice);
@@ -63,11 +70,9 @@ void TrayControls::createIcon(QWidget* owner, TrayPlatform& given, const CodePag
 
 void TrayControls::createMenu(QWidget* owner)
 {
-    if (PopupMenu1 || !CoolTrayIcon1)
+    Q_UNUSED(owner);
+    if (ZAI1 || !PopupMenu1)
         return;
-    PopupMenu1 = new QMenu(owner);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setToolTipsVisible(true);
     using namespace TrayTexts;
     ZAI1 = addItem(PopupMenu1, "ZAI1", ZAI1CaptionAway, ZAI1Hint, *MenuImage, TrayPicture::Present);
     BRD1 = addItem(PopupMenu1, "BRD1", BRD1Caption, BRD1Hint, *MenuImage, TrayPicture::Clipboard);
@@ -82,8 +87,6 @@ void TrayControls::createMenu(QWidget* owner)
     SET1 = addItem(PopupMenu1, "SET1", SET1Caption, SET1Hint, *MenuImage, TrayPicture::FormWithPen);
     VER1 = addItem(PopupMenu1, "VER1", VER1Caption, VER1Hint, *MenuImage, TrayPicture::QuestionBubble);
     END1 = addItem(PopupMenu1, "END1", END1Caption, END1Hint, *MenuImage, TrayPicture::ExitSign);
-
-    CoolTrayIcon1->setPopupMenu(PopupMenu1);
 }
 
 void TrayControls::createQuietMenu()
@@ -118,6 +121,7 @@ void TrayControls::createQuietMenu()
     CALOFFER1 = toggle("CALOFFER1", CALOFFER1Caption, CALOFFER1Hint);
     RETASK1 = toggle("RETASK1", RETASK1Caption, RETASK1Hint);
     UNREAD1 = toggle("UNREAD1", UNREAD1Caption, UNREAD1Hint);
+    DESKQUIET1 = toggle("DESKQUIET1", DESKQUIET1Caption, DESKQUIET1Hint);
 }
 
 void TrayControls::showBalloon(const QString& title, const QString& text, BalloonIcon icon,

@@ -53,6 +53,7 @@ struct TrayControls {
     QAction* CALOFFER1 = nullptr; // the calendar's appointment offered as destination
     QAction* RETASK1 = nullptr;   // asked back to present once the return time has passed
     QAction* UNREAD1 = nullptr;   // the unread count on the icon
+    QAction* DESKQUIET1 = nullptr; // the desktop's do-not-disturb holds news too
     // Where the pointer was when it last came to the icon: the balloon window
     // points there.
     QPoint TrayCursorPos;
@@ -62,9 +63,9 @@ struct TrayControls {
     TrayPlatform* platform = nullptr;
 
     // Builds the icon on the given platform, which outlives the owner, and
-    // shows it. The icon starts deaf to the mouse and without a menu.
+    // shows it with its menu still empty. The icon starts deaf to the mouse.
     void createIcon(QWidget* owner, TrayPlatform& given, const CodePage& codePage);
-    // Builds the icon's menu, once; it opens once the icon hears the mouse.
+    // Fills the icon's menu, once; it opens once the icon hears the mouse.
     void createMenu(QWidget* owner);
 
     void showBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);

@@ -111,10 +111,14 @@ void TrayIcon::cycleStep()
 void TrayIcon::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    // The host opens the menu by itself, so a disabled icon must not have one.
-    host_->setContextMenu(enabled ? popupMenu_.data() : nullptr);
-    if (!enabled)
+    // The menu stays with the host: a tray that reads the menu once (waybar)
+    // would otherwise never see it. A disabled one is greyed instead.
+    if (popupMenu_)
+        popupMenu_->setEnabled(enabled);
+    if (!enabled) {
         clickTimer_->stop();
+        clickRule_.reset();
+    }
 }
 
 void TrayIcon::setIconVisible(bool visible)
@@ -129,6 +133,7 @@ void TrayIcon::setPopupMenu(QMenu* menu)
         disconnect(popupMenu_, &QMenu::aboutToShow, this, nullptr);
     popupMenu_ = menu;
     if (menu) {
+        menu->setEnabled(enabled_);
         connect(menu, &QMenu::aboutToShow, this, [this] {
             if (!enabled_)
                 return;
@@ -136,7 +141,7 @@ void TrayIcon::setPopupMenu(QMenu* menu)
             emit popupOpening();
         });
     }
-    host_->setContextMenu(enabled_ ? menu : nullptr);
+    host_->setContextMenu(menu);
 }
 
 void TrayIcon::setMinimizeToTray(QWidget* window)
@@ -199,7 +204,7 @@ void TrayIcon::pushToHost()
 {
     host_->setIcon(shownIcon());
     host_->setToolTip(hint_);
-    host_->setContextMenu(enabled_ ? popupMenu_.data() : nullptr);
+    host_->setContextMenu(popupMenu_.data());
     host_->setVisible(iconVisible_);
 }
 
@@ -281,33 +286,31 @@ void TrayIcon::onActivated(TrayHost::Activation reason)
 {
     if (!enabled_)
         return;
-    switch (reason) {
-    case TrayHost::Activation::Click:
-        reportReach();
-        if (clickTimer_->isActive()) {
-            // Hosts that know no double click send two clicks in quick succession.
-            clickTimer_->stop();
-            emit dblClick();
-        } else {
-            // A click counts once it is clear that no second one follows.
-            clickTimer_->setInterval(platform_.doubleClickInterval());
-            clickTimer_->start();
-        }
+    if (reason == TrayHost::Activation::Context || reason == TrayHost::Activation::Middle)
+        return; // the menu's opening reports itself (see setPopupMenu)
+    reportReach();
+    if (reason == TrayHost::Activation::Click)
+        clickRule_.setActivationIsDoubleClick(host_->activationIsDoubleClick());
+    switch (clickRule_.activated(reason)) {
+    case TrayClickRule::Outcome::StartWait:
+        // A click counts once it is clear that no second one follows.
+        clickTimer_->setInterval(platform_.doubleClickInterval());
+        clickTimer_->start();
         break;
-    case TrayHost::Activation::DoubleClick:
-        reportReach();
-        clickTimer_->stop();
+    case TrayClickRule::Outcome::DoubleClick:
+        // What the host still sends of this double click is swallowed
+        // until the double-click time is over.
+        clickTimer_->setInterval(platform_.doubleClickInterval());
+        clickTimer_->start();
         emit dblClick();
         break;
-    case TrayHost::Activation::Context:
-        // The menu's opening reports itself (see setPopupMenu).
-        break;
-    case TrayHost::Activation::Middle: break;
+    case TrayClickRule::Outcome::Click:
+    case TrayClickRule::Outcome::Nothing: break;
     }
 }
 
 void TrayIcon::onClickDelayOver()
 {
-    if (enabled_)
+    if (clickRule_.waitOver() == TrayClickRule::Outcome::Click && enabled_)
         emit click();
 }

@@ -11,6 +11,7 @@
 
 #include "platform/balloon_icon.h"
 #include "platform/tray_host.h"
+#include "tray/tray_click_rule.h"
 
 class CodePage;
 class ImageList;
@@ -58,7 +59,8 @@ public:
     void setCycleIcons(bool on);
     bool cycleIcons() const { return cycleIcons_; }
 
-    // Off: the icon ignores the mouse (no events, no menu).
+    // Off: the icon ignores the mouse (no events; the menu stays attached, for
+    // trays that read it only once, but is greyed and reports nothing).
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
 
@@ -152,4 +154,5 @@ private:
     Balloon lastBalloon_;
     bool balloonShowing_ = false;
     int badge_ = 0;
+    TrayClickRule clickRule_;
 };

@@ -42,6 +42,9 @@ inline const QString RETASK1Caption = QStringLiteral("戻り予定時刻を過�
 inline const QString RETASK1Hint = QStringLiteral("戻り予定時刻を過ぎても不在のとき、在席に戻すか尋ねます");
 inline const QString UNREAD1Caption = QStringLiteral("未読件数をｱｲｺﾝに表示");
 inline const QString UNREAD1Hint = QStringLiteral("まだ確認していない通知の件数をﾄﾚｲｱｲｺﾝに表示します");
+inline const QString DESKQUIET1Caption = QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟの通知停止に従う");
+inline const QString DESKQUIET1Hint = QStringLiteral(
+    "ﾃﾞｽｸﾄｯﾌﾟが通知を止めている間（おやすみﾓｰﾄﾞなど）、通知のﾊﾞﾙｰﾝとｱﾗｰﾑを止めます");
 // Said once when no tray has appeared a minute after start (a desktop without
 // one, such as a stock GNOME session); the icon appears when a tray does.
 inline const QString TrayMissing = QStringLiteral(

@@ -58,6 +58,7 @@ private slots:
     void quietRoundHoldsThenSumsUp();
     void resumeSumsUpAtOnce();
     void quietWithoutNewsSaysNothing();
+    void quietCountsItemsAndKeepsThemUnread();
     void desktopQuietHoldsUntilItEnds();
     void switchesStoredInTheirOwnSection();
     void offByDefault();
@@ -84,8 +85,8 @@ void TestExtras::submenuBetweenShowAllAndSettings()
     QCOMPARE(captions,
              (QStringList{QStringLiteral("30分"), QStringLiteral("1時間"), QStringLiteral("明日の朝まで"),
                           QStringLiteral("再開"), x.tray().CALOFFER1->text(), x.tray().RETASK1->text(),
-                          x.tray().UNREAD1->text()}));
-    for (QAction* toggle : {x.tray().CALOFFER1, x.tray().RETASK1, x.tray().UNREAD1})
+                          x.tray().UNREAD1->text(), QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟの通知停止に従う")}));
+    for (QAction* toggle : {x.tray().CALOFFER1, x.tray().RETASK1, x.tray().UNREAD1, x.tray().DESKQUIET1})
         QVERIFY(toggle->isCheckable() && !toggle->isChecked());
     QVERIFY(!x.tray().QUIETEND->isEnabled());
 }
@@ -151,9 +152,36 @@ void TestExtras::quietWithoutNewsSaysNothing()
     QCOMPARE(x.icon().hint(), Hint);
 }
 
+void TestExtras::quietCountsItemsAndKeepsThemUnread()
+{
+    // Two new mails in one poll during a pause.
+    PortalScenario scenario = FakePortal::DefaultScenario();
+    scenario.mailRounds = {{}, {mail("m1"), mail("m2")}};
+    Extras x({}, scenario);
+    x.tray().UNREAD1->trigger();
+    x.tray().QUIET30->trigger();
+    x.form().Timer1Timer();
+    QCOMPARE(x.icon().badge(), 2);
+    // A click shows nothing while news are held (the icon is not waiting
+    // with news), so it acknowledges nothing either.
+    x.host().userActivates(TrayHost::Activation::Click);
+    x.agent.fake.tray.clock.advance(1000);
+    QVERIFY(!MainFormProbe::notes(x.form()).form(NoteKind::Mail));
+    QCOMPARE(x.icon().badge(), 2);
+    // The summary counts the items, not the polls.
+    x.tray().QUIETEND->trigger();
+    QCOMPARE(BalloonTexts(x.agent), QStringList{QStringLiteral("一時停止中に 2 件の通知がありました")});
+    // The click now shows them, and only then are they read.
+    x.host().userActivates(TrayHost::Activation::Click);
+    x.agent.fake.tray.clock.advance(1000);
+    QVERIFY(MainFormProbe::notes(x.form()).form(NoteKind::Mail));
+    QCOMPARE(x.icon().badge(), 0);
+}
+
 void TestExtras::desktopQuietHoldsUntilItEnds()
 {
     Extras x;
+    x.tray().DESKQUIET1->trigger(); // the user asked to follow the desktop
     x.agent.fake.desktopQuiet.silenced = true;
     x.form().Timer1Timer();
     QCOMPARE(BalloonTexts(x.agent), QStringList());
@@ -200,7 +228,13 @@ void TestExtras::offByDefault()
 {
     Extras x;
     const QByteArray settings = x.agent.settingsFile();
+    // The desktop's do-not-disturb is followed only when asked for: news
+    // are announced as always, sound and animation included.
+    x.agent.fake.desktopQuiet.silenced = true;
     x.form().Timer1Timer();
+    QCOMPARE(BalloonTexts(x.agent), QStringList{News});
+    QVERIFY(x.ringing());
+    QCOMPARE(x.icon().iconList(), x.tray().AlarmImage);
     // No badge: the host shows the very picture of the list, and the hint is
     // the agent's own.
     QCOMPARE(x.icon().badge(), 0);

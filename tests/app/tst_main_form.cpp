@@ -30,7 +30,10 @@ void TestMainForm::creationPausesAndSetsTheCaption()
     QCOMPARE(fake.pause.pauses, QList<int>{500});
     QCOMPARE(form.windowTitle(), QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
     QVERIFY(form.isVisible()); // nothing stored yet: the settings window opens
-    QVERIFY(form.windowFlags().testFlag(Qt::Tool));
+    // An ordinary window (task bar, Alt+Tab), not a tool window, which
+    // window managers hide while another program is active.
+    QCOMPARE(form.windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)));
     QVERIFY(MainFormProbe::warnUnreachable(form));
     QVERIFY(!MainFormProbe::idle(form).AutoAway);
     QVERIFY(MainFormProbe::tray(form).HasNotificationService);

@@ -2,6 +2,7 @@
 // manager's requests, and what the close sequence does then.
 #include <QtTest>
 
+#include <QMenu>
 #include <QSessionManager>
 #include <QSpinBox>
 
@@ -12,6 +13,7 @@
 #include "settings/settings_window.h"
 #include "tray/tray_controls.h"
 #include "platform/session_end.h"
+#include "platform/session_ending.h"
 
 namespace {
 // Lets the watcher read what the signal handler wrote to its pipe.
@@ -35,7 +37,7 @@ class TestSessionEnd : public QObject {
     Q_OBJECT
 private slots:
     void noticeBeforeTheWindowListens();
-    void noticeAgainAfterARefusedSave();
+    void refusedSaveDoesNotHoldTheEnd();
     void noticeWhileOnlyTheIconIsBuilt();
     void checkpointIsNotTheEnd();
     void sessionEndSavesBeforeTheAwayReport_data();
@@ -75,12 +77,13 @@ void TestSessionEnd::noticeWhileOnlyTheIconIsBuilt()
     TMainForm form(fake.desktop(), nullptr, TMainForm::Creation::TrayIconFirst);
     FakeTrayHost* host = fake.tray.host();
     QVERIFY(host && host->visible);
-    // Deaf and without a menu, nothing started, nothing read.
-    QVERIFY(!MainFormProbe::tray(form).PopupMenu1);
+    // Deaf, its menu attached but empty and greyed, nothing started, nothing read.
+    QMenu* menu = MainFormProbe::tray(form).PopupMenu1;
+    QVERIFY(menu && menu->actions().isEmpty() && !menu->isEnabled());
     QVERIFY(!MainFormProbe::controls(form).URLEdit);
     host->userActivates(TrayHost::Activation::Context);
     host->userActivates(TrayHost::Activation::DoubleClick);
-    QVERIFY(!host->menu);
+    QCOMPARE(host->menu, menu);
     QVERIFY(fake.pause.pauses.isEmpty());
     QVERIFY(fake.dialogs.boxes.isEmpty());
 
@@ -99,27 +102,46 @@ void TestSessionEnd::noticeWhileOnlyTheIconIsBuilt()
     QCOMPARE(saved.value(QStringLiteral("SETTING/USR")).toString(), QStringLiteral("yamada"));
 }
 
-void TestSessionEnd::noticeAgainAfterARefusedSave()
+void TestSessionEnd::refusedSaveDoesNotHoldTheEnd()
 {
     SessionEndWatcher watcher;
     watcher.start();
     FakeDesktop fake;
     writeReadOnlySettings(fake.settingsPath());
-    TMainForm form(fake.desktop());
-    form.ListenForSessionEnd(watcher);
+    QByteArray before;
+    {
+        QFile f(fake.settingsPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+    {
+        TMainForm form(fake.desktop());
+        form.ListenForSessionEnd(watcher);
+        ::raise(SIGTERM);
+        deliverNotices();
+        // The session goes, with no box waiting for an answer; the old file
+        // stays whole.
+        QVERIFY(form.closed());
+        QVERIFY(fake.dialogs.boxes.isEmpty());
+        QFile f(fake.settingsPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+    QVERIFY(QFile::exists(fake.desktop().unsavedNotePath));
 
-    ::raise(SIGTERM);
-    deliverNotices();
-    QVERIFY(!form.closed());
-    // No box waits for an answer while the session ends.
-    QVERIFY(fake.dialogs.boxes.isEmpty());
-    QCOMPARE(fake.pause.pauses, QList<int>{500});
-
-    // The user frees the file; the next notice (here SIGINT) closes the agent.
+    // The next start says what was lost, once.
     QFile::setPermissions(fake.settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ::raise(SIGINT);
-    deliverNotices();
-    QVERIFY(form.closed());
+    ClearSessionEnding();
+    {
+        TMainForm again(fake.desktop());
+        QCOMPARE(fake.dialogs.boxes.size(), 1);
+        QVERIFY(fake.dialogs.boxes.first().text.startsWith(QStringLiteral("前回の終了時に設定を保存できませんでした\n")));
+        QVERIFY(fake.dialogs.boxes.first().text.contains(fake.settingsPath()));
+        QCOMPARE(fake.dialogs.boxes.first().icon, MsgIcon::Warning);
+    }
+    QVERIFY(!QFile::exists(fake.desktop().unsavedNotePath));
+    TMainForm third(fake.desktop());
+    QCOMPARE(fake.dialogs.boxes.size(), 1);
 }
 
 void TestSessionEnd::checkpointIsNotTheEnd()

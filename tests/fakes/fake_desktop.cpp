@@ -36,6 +36,7 @@ Desktop FakeDesktop::desktop()
     d.codePage = codePage.get();
     d.keyPhrase = KeyPhrase(system.computer);
     d.settingsPath = settingsPath();
+    d.unsavedNotePath = dir.filePath(QStringLiteral("unsaved-settings"));
     d.tray = &tray;
     d.activity = &activity;
     d.wallClock = &wallClock;

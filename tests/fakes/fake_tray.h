@@ -64,6 +64,7 @@ public:
     void setContextMenu(QMenu* m) override { menu = m; }
     void setVisible(bool v) override { visible = v; }
     bool trayAvailable() const override { return available; }
+    bool activationIsDoubleClick() const override { return doubleOnActivation; }
     void showMessage(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override
     {
         messages.append({title, text, icon, timeoutMs});
@@ -85,6 +86,8 @@ public:
     QMenu* menu = nullptr;
     bool visible = false;
     bool available = true;
+    // A tray that opens the menu on a click and activates once per double click.
+    bool doubleOnActivation = false;
     QList<Message> messages;
     int messageHides = 0;
 };

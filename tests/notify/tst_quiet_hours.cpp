@@ -52,17 +52,18 @@ void TestQuietHours::endOfAPause()
 void TestQuietHours::holdsUntilTheEndThenOneSummary()
 {
     QuietHours q;
-    QVERIFY(!q.hold(at(3, 9, 0), false)); // not paused: announced as usual
+    QVERIFY(!q.hold(at(3, 9, 0), false, 1)); // not paused: announced as usual
     q.pauseUntil(at(3, 10, 30));
-    QVERIFY(q.hold(at(3, 10, 0), false));
-    QVERIFY(q.hold(at(3, 10, 10), false));
+    QVERIFY(q.hold(at(3, 10, 0), false, 1));
+    QVERIFY(q.hold(at(3, 10, 10), false, 1));
+    QVERIFY(q.hold(at(3, 10, 20), false, 2)); // one poll, two new items: both counted
     QCOMPARE(q.release(at(3, 10, 29), false), std::nullopt); // still quiet
-    QVERIFY(q.hold(at(3, 10, 29), false));
-    QCOMPARE(q.release(at(3, 10, 30), false), std::optional<int>(3));
+    QVERIFY(q.hold(at(3, 10, 29), false, 1));
+    QCOMPARE(q.release(at(3, 10, 30), false), std::optional<int>(5));
     QVERIFY(!q.pausedUntil());
     // The summary was the end of it: the count starts afresh.
     QCOMPARE(q.release(at(3, 10, 31), false), std::optional<int>(0));
-    QVERIFY(!q.hold(at(3, 10, 31), false));
+    QVERIFY(!q.hold(at(3, 10, 31), false, 1));
 }
 
 void TestQuietHours::nothingHeldSaysNothing()
@@ -75,11 +76,11 @@ void TestQuietHours::nothingHeldSaysNothing()
 void TestQuietHours::desktopQuietHoldsAndIsNeverDropped()
 {
     QuietHours q;
-    QVERIFY(q.hold(at(3, 10, 0), true));
+    QVERIFY(q.hold(at(3, 10, 0), true, 1));
     QCOMPARE(q.release(at(3, 10, 30), true), std::nullopt);
     // The user's pause ends while the desktop is still quiet: still held.
     q.pauseUntil(at(3, 11, 0));
-    QVERIFY(q.hold(at(3, 10, 40), false));
+    QVERIFY(q.hold(at(3, 10, 40), false, 1));
     QCOMPARE(q.release(at(3, 11, 0), true), std::nullopt);
     QVERIFY(!q.pausedUntil());
     QCOMPARE(q.held(), 2);
@@ -90,7 +91,7 @@ void TestQuietHours::resumeBeforeTheEnd()
 {
     QuietHours q;
     q.pauseUntil(at(4, 8, 0));
-    QVERIFY(q.hold(at(3, 20, 0), false));
+    QVERIFY(q.hold(at(3, 20, 0), false, 1));
     q.resume();
     QVERIFY(!q.quiet(at(3, 20, 1), false));
     QCOMPARE(q.release(at(3, 20, 1), false), std::optional<int>(1));

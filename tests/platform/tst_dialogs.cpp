@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "platform/dialogs.h"
 
@@ -13,6 +14,7 @@ private slots:
     void portalTextsShowAsWritten_data();
     void portalTextsShowAsWritten();
     void hugeTextIsCut();
+    void boxOfAHiddenOwnerIsCentredOnTheScreen();
 };
 
 void TestDialogs::portalTextsShowAsWritten_data()
@@ -55,6 +57,23 @@ void TestDialogs::hugeTextIsCut()
     const std::unique_ptr<QMessageBox> box = QtDialogs::makeBox(nullptr, QStringLiteral("title"), huge, MsgIcon::Error,
                                                                 MsgButtons::Ok);
     QCOMPARE(box->text(), huge.left(4000) + QStringLiteral("…"));
+}
+
+void TestDialogs::boxOfAHiddenOwnerIsCentredOnTheScreen()
+{
+    // The main window is created hidden and never shown before the calendar
+    // registration asks its question.
+    QWidget owner;
+    owner.resize(345, 456);
+    const std::unique_ptr<QMessageBox> box = QtDialogs::makeBox(&owner, QStringLiteral("title"),
+                                                                QStringLiteral("question"), MsgIcon::Question,
+                                                                MsgButtons::YesNo);
+    box->show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1);
+    QCOMPARE(box->parentWidget(), &owner);
+    box->hide();
 }
 
 QTEST_MAIN(TestDialogs)

@@ -9,6 +9,7 @@
 #include "platform/single_instance.h"
 #include "platform/system_info.h"
 #include "platform/version_data.h"
+#include "platform/window_system.h"
 #include "settings/settings_location.h"
 
 class TestPlatform : public QObject {
@@ -27,6 +28,8 @@ private slots:
     void untrustedLockFileIsReplaced_data();
     void untrustedLockFileIsReplaced();
     void lockBesideFileUsesTheRealPath();
+    void windowSystem_data();
+    void windowSystem();
 };
 
 namespace {
@@ -307,4 +310,35 @@ void TestPlatform::lockBesideFileUsesTheRealPath()
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
+void TestPlatform::windowSystem_data()
+{
+    QTest::addColumn<QByteArray>("qpa");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::newRow("X11 session") << QByteArray() << QByteArray() << QByteArray("x11") << QByteArray(":0") << QByteArray();
+    QTest::newRow("Wayland with Xwayland") << QByteArray() << QByteArray("wayland-0") << QByteArray("wayland")
+                                           << QByteArray(":0") << QByteArray("xcb");
+    QTest::newRow("Wayland socket, no session type") << QByteArray() << QByteArray("wayland-1") << QByteArray()
+                                                     << QByteArray(":1") << QByteArray("xcb");
+    QTest::newRow("Wayland session type only") << QByteArray() << QByteArray() << QByteArray("wayland")
+                                               << QByteArray(":0") << QByteArray("xcb");
+    QTest::newRow("Wayland without Xwayland") << QByteArray() << QByteArray("wayland-0") << QByteArray("wayland")
+                                              << QByteArray() << QByteArray();
+    QTest::newRow("the user's own choice") << QByteArray("wayland") << QByteArray("wayland-0")
+                                           << QByteArray("wayland") << QByteArray(":0") << QByteArray();
+    QTest::newRow("no desktop") << QByteArray() << QByteArray() << QByteArray("tty") << QByteArray() << QByteArray();
+}
+
+void TestPlatform::windowSystem()
+{
+    QFETCH(QByteArray, qpa);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, sessionType);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, chosen);
+    QCOMPARE(WindowSystemFor({qpa, wayland, sessionType, display}), chosen);
+}
+
 #include "tst_platform.moc"

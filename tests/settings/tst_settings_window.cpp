@@ -62,7 +62,7 @@ void TestSettingsWindow::urlEditExit()
 void TestSettingsWindow::openingStopsTheTimersUntilAButton()
 {
     FakeAgent agent;
-    agent.start(agent.settingsFor("yamada", "korvel", false));
+    agent.start(agent.settingsFor("yamada", "korvel", false) + "AUTOCHK=1\n");
     TMainForm& form = *agent.form;
     MainFormProbe::timer1(form)->start(600000);
     MainFormProbe::activeChkTimer(form)->start();
@@ -72,11 +72,23 @@ void TestSettingsWindow::openingStopsTheTimersUntilAButton()
     QVERIFY(!MainFormProbe::activeChkTimer(form)->isActive());
     QCOMPARE(MainFormProbe::controls(form).UrlAtOpen, agent.portal.portalUrl());
     QCOMPARE(MainFormProbe::controls(form).UsrAtOpen, QStringLiteral("yamada"));
+    // A button that applies the settings again restarts the timers: below.
+    // Hidden any other way (Alt+F4, minimised to the tray), the window must
+    // not leave the agent without polls: the settings as typed apply.
+    MainFormProbe::controls(form).IdleCheck->setChecked(true); // applies the idle timer itself
+    MainFormProbe::activeChkTimer(form)->stop();
+    const QByteArray stored = agent.settingsFile();
     form.close(); // Alt+F4
     QVERIFY(!form.isVisible());
     QVERIFY(!form.closed());
+    QVERIFY(MainFormProbe::timer1(form)->isActive());
+    QCOMPARE(MainFormProbe::timer1(form)->interval(), 10 * 60000);
+    QVERIFY(MainFormProbe::activeChkTimer(form)->isActive());
+    QCOMPARE(agent.settingsFile(), stored); // hidden, not saved
+
+    // Opened again and hidden by the login button: the login decides.
+    MainFormProbe::tray(form).SET1->trigger();
     QVERIFY(!MainFormProbe::timer1(form)->isActive());
-    QVERIFY(!MainFormProbe::activeChkTimer(form)->isActive());
 }
 
 void TestSettingsWindow::cancelRestoresTheStoredValues()

@@ -262,8 +262,10 @@ void TestMainTray::creationStepsTurnMouseAndCyclingOff()
     f.SetTrayCycling(false);
     QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1->isEnabled());
     QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1->cycleIcons());
-    QCOMPARE(agent.tray.host()->menu, nullptr);
+    QCOMPARE(agent.tray.host()->menu, MainFormProbe::tray(f).PopupMenu1);
+    QVERIFY(!MainFormProbe::tray(f).PopupMenu1->isEnabled());
     f.SetTrayMouseEnabled(true);
+    QVERIFY(MainFormProbe::tray(f).PopupMenu1->isEnabled());
     QCOMPARE(agent.tray.host()->menu, MainFormProbe::tray(f).PopupMenu1);
 }
 

@@ -229,23 +229,31 @@ void TestTrayIcon::clicks_data()
 {
     using A = TrayHost::Activation;
     // Steps: an activation, or a pause in milliseconds (as a negative number).
+    QTest::addColumn<bool>("activationIsDouble");
     QTest::addColumn<QList<int>>("steps");
     QTest::addColumn<int>("clicks");
     QTest::addColumn<int>("doubleClicks");
     const int click = int(A::Click), dbl = int(A::DoubleClick);
-    QTest::newRow("single click, once the double-click time is over") << QList<int>{click, -400} << 1 << 0;
-    QTest::newRow("single click, not yet") << QList<int>{click, -399} << 0 << 0;
-    QTest::newRow("press then double click (X11, Windows)") << QList<int>{click, -100, dbl, -1000} << 0 << 1;
-    QTest::newRow("two quick clicks (hosts without double click)") << QList<int>{click, -150, click, -1000} << 0 << 1;
-    QTest::newRow("two slow clicks") << QList<int>{click, -500, click, -500} << 2 << 0;
-    QTest::newRow("a double click, then a click") << QList<int>{click, dbl, -500, click, -400} << 1 << 1;
+    QTest::newRow("single click, once the double-click time is over") << false << QList<int>{click, -400} << 1 << 0;
+    QTest::newRow("single click, not yet") << false << QList<int>{click, -399} << 0 << 0;
+    QTest::newRow("press then double click (X11, Windows)") << false << QList<int>{click, -100, dbl, -1000} << 0 << 1;
+    QTest::newRow("two activations 80 ms apart (Plasma, Xfce)") << false << QList<int>{click, -80, click, -1000} << 0 << 1;
+    QTest::newRow("press, press, double (waybar): no stray click")
+        << false << QList<int>{click, -80, click, -5, click, -1000} << 0 << 1;
+    QTest::newRow("two slow clicks") << false << QList<int>{click, -500, click, -500} << 2 << 0;
+    QTest::newRow("a double click, then a click") << false << QList<int>{click, dbl, -500, click, -400} << 1 << 1;
+    QTest::newRow("triple click: one double, no click") << false << QList<int>{click, -100, dbl, -100, click, -1000} << 0 << 1;
+    QTest::newRow("one activation is a double click (GNOME)") << true << QList<int>{click, -1000} << 0 << 1;
+    QTest::newRow("two double clicks apart (GNOME)") << true << QList<int>{click, -1000, click, -1000} << 0 << 2;
 }
 
 void TestTrayIcon::clicks()
 {
+    QFETCH(bool, activationIsDouble);
     QFETCH(QList<int>, steps);
     QFETCH(int, clicks);
     QFETCH(int, doubleClicks);
+    host()->doubleOnActivation = activationIsDouble;
     Events events(*icon);
     int activations = 0;
     for (int step : std::as_const(steps)) {
@@ -271,7 +279,9 @@ void TestTrayIcon::disabledIgnoresTheMouse()
 
     host()->userActivates(TrayHost::Activation::Click); // pending when disabled
     icon->setEnabled(false);
-    QCOMPARE(host()->menu, nullptr);
+    // The menu stays with the host (some trays read it only once), greyed.
+    QCOMPARE(host()->menu, &popup);
+    QVERIFY(!popup.isEnabled());
     host()->userActivates(TrayHost::Activation::Click);
     host()->userActivates(TrayHost::Activation::DoubleClick);
     host()->userClicksMessage();
@@ -281,6 +291,7 @@ void TestTrayIcon::disabledIgnoresTheMouse()
 
     icon->setEnabled(true);
     QCOMPARE(host()->menu, &popup);
+    QVERIFY(popup.isEnabled());
     host()->userActivates(TrayHost::Activation::DoubleClick);
     QCOMPARE(events.dblClick.size(), 1);
 }

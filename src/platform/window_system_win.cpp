@@ -1,0 +1,6 @@
+#include "platform/window_system.h"
+
+QByteArray ChosenWindowSystem()
+{
+    return {}; // Windows has one window system
+}
