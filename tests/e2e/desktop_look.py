@@ -5,6 +5,9 @@ tools (gdbus, xprop, xwininfo, xdotool, xwd).
   desktop_look.py main-item
       the agent's main StatusNotifierItem as "SERVICE PATH": the registered
       item whose tooltip title is the agent's caption
+  desktop_look.py items
+      every registered item as "SERVICE PATH TITLE", the title being the
+      first line of its tooltip
   desktop_look.py menu SERVICE PATH
       the item's menu as the host gets it (GetLayout): one line per entry,
       "ID<TAB>LABEL", submenu entries indented by a tab; hidden entries left
@@ -16,6 +19,8 @@ tools (gdbus, xprop, xwininfo, xdotool, xwd).
   desktop_look.py notes
       the sticky notes: one line per window "ID X Y W H MAPSTATE COLOUR
       STATES", top to bottom
+  desktop_look.py notes-shown
+      exits 0 when four notes are viewable and not hidden
   desktop_look.py notes-placed
       exits 0 when four notes are viewable, not hidden, in their colours (mail,
       schedule, message, approval, top to bottom), inside the work area and
@@ -75,7 +80,9 @@ def get_property(service, path, interface, name):
                         "-m", "org.freedesktop.DBus.Properties.Get", interface, name))[0]
 
 
-def main_item():
+def registered_items():
+    """(service, path, title) of every item the watcher lists and that answers."""
+    found = []
     items = get_property(WATCHER[1], WATCHER[3], "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems")
     for item in items:
         service, _, path = item.partition("/")
@@ -83,11 +90,23 @@ def main_item():
         try:
             tooltip = get_property(service, path, "org.kde.StatusNotifierItem", "ToolTip")
         except subprocess.CalledProcessError:
-            continue
-        if tooltip[2].split("\n")[0] == CAPTION:
+            continue  # gone since the watcher listed it
+        found.append((service, path, tooltip[2].split("\n")[0]))
+    return found
+
+
+def main_item():
+    for service, path, title in registered_items():
+        if title == CAPTION:
             print(service, path)
             return 0
     return 1
+
+
+def items():
+    for item in registered_items():
+        print(*item)
+    return 0
 
 
 def menu(service, path):
@@ -191,6 +210,11 @@ def print_notes():
     return 0
 
 
+def notes_shown():
+    shown = [n for n in notes() if n[5] == "IsViewable" and "HIDDEN" not in n[7]]
+    return 0 if len(shown) == 4 else 1
+
+
 def notes_placed():
     found = notes()
     left, top, width, height = workarea()
@@ -218,9 +242,11 @@ def notes_placed():
 def main(argv):
     commands = {
         "main-item": (0, main_item),
+        "items": (0, items),
         "menu": (2, menu),
         "first-menu": (2, first_menu),
         "notes": (0, print_notes),
+        "notes-shown": (0, notes_shown),
         "notes-placed": (0, notes_placed),
     }
     if not argv or argv[0] not in commands or len(argv) - 1 != commands[argv[0]][0]:
