@@ -40,8 +40,10 @@ that start soon, message-board messages and approval requests of the
 Korvel portal with a balloon, an animated icon and an alarm sound. It
 starts at every login.")
 # The window system plugin is loaded at run time, so dpkg-shlibdeps cannot
-# see it; without it the agent cannot open a single window.
-set(CPACK_DEBIAN_AGENT_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# see it; without it the agent cannot open a single window. The windows are
+# laid out for the metrics of IPA P Gothic: with another Japanese font their
+# captions are cut (the settings window's idle check to "…「不在」を通").
+set(CPACK_DEBIAN_AGENT_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
 # A file under /etc belongs to the administrator: kept on upgrade, and on
 # removal until purged. Its TryExec line keeps a left-over entry from failing.
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian-agent/conffiles "/etc/xdg/autostart/${KORVEL_APP_ID}.desktop\n")

@@ -151,7 +151,9 @@ void TMainForm::ExtraTimerTimer()
     if (!Extras.returnPrompt || Quiet.quiet(now, false) || !Return.due(now))
         return;
     HideBalloon();
-    ShowBalloon(windowTitle(), ReturnTexts::Overdue, BalloonIcon::Information, BalloonTimeout::Usual);
+    // Due while the user is away from the desk: it waits for them, rather
+    // than going unseen after ten seconds.
+    ShowBalloon(windowTitle(), ReturnTexts::Overdue, BalloonIcon::Information, BalloonTimeout::UntilClosed);
     returnPromptShowing_ = true;
     UpdateExtraTimer();
 }
@@ -192,16 +194,22 @@ void TMainForm::RefreshTrayExtras()
     const int unread = Extras.unreadCount ? Unread.count(Lists) : 0;
     Tray.CoolTrayIcon1->setBadge(unread);
 
-    QString hint = TrayTexts::Hint;
+    QStringList lines;
     const QDateTime now = WallNow();
     if (Quiet.pausedUntil() && Quiet.quiet(now, false))
-        hint += QLatin1Char('\n') + QuietHintLine(Quiet.pausedUntil(), now);
+        lines << QuietHintLine(Quiet.pausedUntil(), now);
     else if (Quiet.held() > 0)
-        hint += QLatin1Char('\n') + QuietHintLine(std::nullopt, now);
+        lines << QuietHintLine(std::nullopt, now);
     if (unread > 0)
-        hint += QStringLiteral("\n未読 %1 件").arg(unread);
+        lines << QStringLiteral("未読 %1 件").arg(unread);
+    const QString hint = (QStringList{TrayTexts::Hint} + lines).join(QLatin1Char('\n'));
     if (hint != Tray.CoolTrayIcon1->hint())
         Tray.CoolTrayIcon1->setHint(hint);
+    // The same in the submenu, for trays that show no hint.
+    if (Tray.QUIETSTATE1) {
+        Tray.QUIETSTATE1->setText(lines.join(QStringLiteral("　")));
+        Tray.QUIETSTATE1->setVisible(!lines.isEmpty());
+    }
     if (Tray.QUIETEND)
         Tray.QUIETEND->setEnabled(Quiet.pausedUntil().has_value());
     UpdateExtraTimer();

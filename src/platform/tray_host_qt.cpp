@@ -79,17 +79,23 @@ class QtTrayHost final : public TrayHost {
 public:
     QtTrayHost()
     {
-        connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            switch (reason) {
-            case QSystemTrayIcon::Trigger: emit activated(Activation::Click); break;
-            case QSystemTrayIcon::DoubleClick: emit activated(Activation::DoubleClick); break;
-            case QSystemTrayIcon::Context: emit activated(Activation::Context); break;
-            case QSystemTrayIcon::MiddleClick: emit activated(Activation::Middle); break;
-            case QSystemTrayIcon::Unknown: break;
-            }
-        });
-        connect(&icon_, &QSystemTrayIcon::messageClicked, this, &TrayHost::messageClicked);
-
+        if (TrayWaitsForItemWatcher() && !TrayItemWatcherPresent()) {
+            // Only a D-Bus tray item can be shown on this desktop, and Qt
+            // settles for good at its first icon whether to make one. So no
+            // icon is made before the panel's item watcher is there (the
+            // AppIndicator extension switched on later, a panel that starts
+            // after the agent); the icon then appears by itself.
+            watcher_ = WhenTrayItemWatcherAppears(this, [this] {
+                if (icon_)
+                    return;
+                watcher_.reset();
+                available_ = true;
+                makeIcon();
+                emit trayAvailabilityChanged(true);
+            });
+            return;
+        }
+        makeIcon();
         available_ = QSystemTrayIcon::isSystemTrayAvailable();
         look_.setInterval(TrayLookIntervalMs);
         connect(&look_, &QTimer::timeout, this, &QtTrayHost::lookForTray);
@@ -97,15 +103,32 @@ public:
             look_.start();
     }
 
-    void setIcon(const QIcon& icon) override { icon_.setIcon(icon); }
-    void setToolTip(const QString& text) override { icon_.setToolTip(text); }
-    void setContextMenu(QMenu* menu) override { icon_.setContextMenu(menu); }
+    void setIcon(const QIcon& icon) override
+    {
+        picture_ = icon;
+        if (icon_)
+            icon_->setIcon(icon);
+    }
+    void setToolTip(const QString& text) override
+    {
+        toolTip_ = text;
+        if (icon_)
+            icon_->setToolTip(text);
+    }
+    void setContextMenu(QMenu* menu) override
+    {
+        menu_ = menu;
+        if (icon_)
+            icon_->setContextMenu(menu);
+    }
     void setVisible(bool visible) override
     {
         wanted_ = visible;
+        if (!icon_)
+            return;
         // Shown even without a tray: Qt docks the icon by itself once a tray
         // host announces itself, and the agent must not depend on the panel.
-        icon_.setVisible(visible);
+        icon_->setVisible(visible);
         // The dock request goes out now: the tray host docks the icon while
         // the rest of the start-up runs, and the icon is painted as soon as
         // the event loop runs.
@@ -130,15 +153,39 @@ public:
     }
     void showMessage(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override
     {
-        icon_.showMessage(title, text, TrayMessageIcon(icon), timeoutMs);
+        if (icon_)
+            icon_->showMessage(title, text, TrayMessageIcon(icon), timeoutMs);
     }
     void hideMessage() override
     {
         // An empty message is how QSystemTrayIcon takes its balloon down.
-        icon_.showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 0);
+        if (icon_)
+            icon_->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 0);
     }
 
 private:
+    void makeIcon()
+    {
+        icon_ = std::make_unique<QSystemTrayIcon>();
+        connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            switch (reason) {
+            case QSystemTrayIcon::Trigger: emit activated(Activation::Click); break;
+            case QSystemTrayIcon::DoubleClick: emit activated(Activation::DoubleClick); break;
+            case QSystemTrayIcon::Context: emit activated(Activation::Context); break;
+            case QSystemTrayIcon::MiddleClick: emit activated(Activation::Middle); break;
+            case QSystemTrayIcon::Unknown: break;
+            }
+        });
+        connect(icon_.get(), &QSystemTrayIcon::messageClicked, this, &TrayHost::messageClicked);
+        // What was asked before the icon existed, in the order Qt needs:
+        // the menu before the icon is shown.
+        icon_->setIcon(picture_);
+        icon_->setToolTip(toolTip_);
+        icon_->setContextMenu(menu_);
+        if (wanted_)
+            setVisible(true);
+    }
+
     void lookForTray()
     {
         if (!QSystemTrayIcon::isSystemTrayAvailable())
@@ -148,16 +195,20 @@ private:
         if (wanted_) {
             // Docking again makes sure a tray that came up late gets the icon
             // even where the toolkit missed its arrival.
-            icon_.hide();
-            icon_.show();
+            icon_->hide();
+            icon_->show();
         }
         emit trayAvailabilityChanged(true);
     }
 
-    QSystemTrayIcon icon_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    std::unique_ptr<QObject> watcher_;
     QTimer look_;
     bool available_ = false;
     bool wanted_ = false;
+    QIcon picture_;
+    QString toolTip_;
+    QPointer<QMenu> menu_;
 };
 
 } // namespace

@@ -5,3 +5,18 @@ bool TrayActivationIsDoubleClick()
     // The Windows tray reports clicks and double clicks as they are.
     return false;
 }
+
+bool TrayWaitsForItemWatcher()
+{
+    return false; // the Windows tray is always there
+}
+
+bool TrayItemWatcherPresent()
+{
+    return false;
+}
+
+std::unique_ptr<QObject> WhenTrayItemWatcherAppears(QObject*, std::function<void()>)
+{
+    return nullptr;
+}

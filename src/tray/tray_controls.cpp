@@ -105,6 +105,9 @@ void TrayControls::createQuietMenu()
         action->setObjectName(QLatin1String(name));
         return action;
     };
+    QUIETSTATE1 = item("QUIETSTATE1", QString());
+    QUIETSTATE1->setEnabled(false);
+    QUIETSTATE1->setVisible(false);
     QUIET30 = item("QUIET30", QUIET30Caption);
     QUIET60 = item("QUIET60", QUIET60Caption);
     QUIETAM = item("QUIETAM", QUIETAMCaption);
@@ -136,7 +139,8 @@ void TrayControls::showBalloon(const QString& title, const QString& text, Balloo
     if (!helpForm_)
         helpForm_ = std::make_unique<THelpForm>(*platform);
     helpForm_->TrayCursorPos = TrayCursorPos;
-    helpForm_->ShowBalloonWindow(title, text, icon, timeout);
+    helpForm_->ShowBalloonWindow(title, text, icon,
+                                 timeout == BalloonTimeout::UntilClosed ? BalloonTimeout::Longest : timeout);
 }
 
 void TrayControls::hideBalloon()

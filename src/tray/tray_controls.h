@@ -46,6 +46,10 @@ struct TrayControls {
     // The quiet-hours submenu, between the show-all command and the settings:
     // its pauses, the end of a pause, and the switches of the extras.
     QMenu* QUIET1 = nullptr;
+    // What the tray hint says beyond the agent's name (until when news are
+    // paused, the unread count), for trays that show no hints (GNOME):
+    // greyed, shown only while there is something to say.
+    QAction* QUIETSTATE1 = nullptr;
     QAction* QUIET30 = nullptr;
     QAction* QUIET60 = nullptr;
     QAction* QUIETAM = nullptr;

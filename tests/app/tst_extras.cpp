@@ -80,7 +80,7 @@ void TestExtras::submenuBetweenShowAllAndSettings()
     QVERIFY(quiet > top.indexOf(x.tray().I1));
     QStringList captions;
     for (QAction* item : x.tray().QUIET1->actions())
-        if (!item->isSeparator())
+        if (!item->isSeparator() && item->isVisible())
             captions << item->text();
     QCOMPARE(captions,
              (QStringList{QStringLiteral("30分"), QStringLiteral("1時間"), QStringLiteral("明日の朝まで"),
@@ -98,6 +98,9 @@ void TestExtras::quietRoundHoldsThenSumsUp()
     QVERIFY(x.tray().QUIETEND->isEnabled());
     QCOMPARE(x.icon().hint(), Hint + QStringLiteral("\n10:30まで通知を一時停止中"));
     QCOMPARE(x.host().toolTip, x.icon().hint());
+    // Also in the submenu, greyed, for trays that show no hint.
+    QVERIFY(x.tray().QUIETSTATE1->isVisible() && !x.tray().QUIETSTATE1->isEnabled());
+    QCOMPARE(x.tray().QUIETSTATE1->text(), QStringLiteral("10:30まで通知を一時停止中"));
 
     x.now() = x.now().addSecs(5 * 60);
     x.form().Timer1Timer();
@@ -250,6 +253,7 @@ void TestExtras::unreadBadgeAndHint()
     x.form().Timer1Timer();
     QCOMPARE(x.icon().badge(), 1);
     QCOMPARE(x.icon().hint(), Hint + QStringLiteral("\n未読 1 件"));
+    QCOMPARE(x.tray().QUIETSTATE1->text(), QStringLiteral("未読 1 件"));
     // Each frame of the alarm animation carries the badge.
     QVERIFY(x.host().icon.cacheKey() != x.icon().pictureIcon().cacheKey());
     x.form().Timer1Timer();
@@ -336,6 +340,8 @@ void TestExtras::returnPromptOncePerAwayPeriod()
         return;
     }
     QCOMPARE(BalloonTexts(x.agent), QStringList{Overdue});
+    // It waits for the user's return instead of expiring unseen.
+    QCOMPARE(x.agent.fake.tray.notifier.notices.last().timeoutMs, 0);
 
     // The balloon's click runs the presence command: back to present.
     x.agent.portal.clearCalls();

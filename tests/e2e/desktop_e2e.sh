@@ -188,13 +188,13 @@ choose_quiet "Down Down Down" "再開 did not sum up the news held meanwhile" \
   notified "一時停止中に 1 件の通知がありました"
 [ "$(news_count)" = "$news_before" ] || fail "the news held while paused were announced on their own"
 
-# --- A switch of the submenu (the unread count, its last item) is stored in
-# [EXTRA]; nothing else in the file changes.
+# --- A switch of the submenu (the unread count, next to its last item) is
+# stored in [EXTRA]; nothing else in the file changes.
 cp "$ini" "$tmp/settings-before-switch.ini"
 switch_stored() { grep -qx "UNREAD=1" "$ini"; }
-choose_quiet "Up" "the unread-count switch was not stored" switch_stored
+choose_quiet "Up Up" "the unread-count switch was not stored" switch_stored
 switched=$(settings_changes "$tmp/settings-before-switch.ini" "$ini")
-[ "$switched" = "$(printf '%s\n' "+EXTRA/CALOFFER=0" "+EXTRA/RETASK=0" "+EXTRA/UNREAD=1")" ] ||
+[ "$switched" = "$(printf '%s\n' "+EXTRA/CALOFFER=0" "+EXTRA/DESKQUIET=0" "+EXTRA/RETASK=0" "+EXTRA/UNREAD=1")" ] ||
   fail "the switch changed the settings file: $switched"
 
 # --- Away through the presence item and the destination dialog.

@@ -39,7 +39,7 @@ if [ "$mode" = package ]; then
   depends=$(dpkg-deb -f "$agent" Depends)
   echo "korvelpop Depends: $depends"
   # Computed from the binaries, not written by hand: the libraries it links.
-  for lib in libqt6widgets6 libqt6svg6 libqt6network6 libqt6multimedia6 libnettle8 libical3 libxcb-screensaver0 qt6-qpa-plugins; do
+  for lib in libqt6widgets6 libqt6svg6 libqt6network6 libqt6multimedia6 libnettle8 libical3 libxcb-screensaver0 qt6-qpa-plugins fonts-ipafont-gothic; do
     grep -q "\b$lib\b" <<<"$depends" || fail "korvelpop does not depend on $lib"
   done
   if grep -q webengine <<<"$depends"; then fail "korvelpop depends on the web engine"; fi

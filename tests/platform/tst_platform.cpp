@@ -8,6 +8,7 @@
 
 #include "platform/single_instance.h"
 #include "platform/system_info.h"
+#include "platform/tray_host_style.h"
 #include "platform/version_data.h"
 #include "platform/window_system.h"
 #include "settings/settings_location.h"
@@ -28,6 +29,8 @@ private slots:
     void untrustedLockFileIsReplaced_data();
     void untrustedLockFileIsReplaced();
     void lockBesideFileUsesTheRealPath();
+    void trayWaitsForItemWatcher_data();
+    void trayWaitsForItemWatcher();
     void windowSystem_data();
     void windowSystem();
 };
@@ -310,6 +313,32 @@ void TestPlatform::lockBesideFileUsesTheRealPath()
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
+void TestPlatform::trayWaitsForItemWatcher_data()
+{
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("Xfce on X11: X11 tray icons work") << QByteArray("x11") << QByteArray() << QByteArray("XFCE") << false;
+    QTest::newRow("KDE on X11") << QByteArray("x11") << QByteArray() << QByteArray("KDE") << false;
+    QTest::newRow("no desktop named (trayer)") << QByteArray() << QByteArray() << QByteArray() << false;
+    QTest::newRow("GNOME on X11") << QByteArray("x11") << QByteArray() << QByteArray("GNOME") << true;
+    QTest::newRow("Ubuntu's GNOME") << QByteArray("x11") << QByteArray() << QByteArray("ubuntu:GNOME") << true;
+    QTest::newRow("a Wayland session") << QByteArray("wayland") << QByteArray() << QByteArray("sway") << true;
+    QTest::newRow("a Wayland socket") << QByteArray() << QByteArray("wayland-1") << QByteArray("KDE") << true;
+    QTest::newRow("GNOME in a name is not GNOME") << QByteArray("x11") << QByteArray() << QByteArray("NotGNOMEish")
+                                                 << false;
+}
+
+void TestPlatform::trayWaitsForItemWatcher()
+{
+    QFETCH(QByteArray, sessionType);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, desktop);
+    QFETCH(bool, waits);
+    QCOMPARE(TrayWaitsForItemWatcherIn(sessionType, wayland, desktop), waits);
+}
+
 void TestPlatform::windowSystem_data()
 {
     QTest::addColumn<QByteArray>("qpa");

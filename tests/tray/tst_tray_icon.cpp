@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QDBusConnection>
+
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -62,6 +64,7 @@ private slots:
     void trayAppearingLater();
     void minimisingHidesTheWindow();
     void realHostWithoutATray();
+    void realHostWaitsForTheItemWatcher();
 
 private:
     std::unique_ptr<FakeTrayPlatform> platform;
@@ -427,6 +430,29 @@ void TestTrayIcon::realHostWithoutATray()
     bool wentOn = false;
     realHost->whenDrawn(&popup, [&] { wentOn = true; });
     QVERIFY(wentOn);
+}
+
+void TestTrayIcon::realHostWaitsForTheItemWatcher()
+{
+    // GNOME: only a D-Bus tray item can be shown, and the AppIndicator
+    // extension may be switched on after the agent started.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        QSKIP("no session bus");
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CURRENT_DESKTOP", desktop); });
+    const auto realHost = MakeQtTrayHost();
+    QMenu popup;
+    realHost->setContextMenu(&popup);
+    realHost->setVisible(true);
+    QVERIFY(!realHost->trayAvailable());
+    QSignalSpy appeared(realHost.get(), &TrayHost::trayAvailabilityChanged);
+    QVERIFY(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    const auto unregister = qScopeGuard([&] { bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher")); });
+    QTRY_COMPARE(appeared.size(), 1);
+    QCOMPARE(appeared.first().first().toBool(), true);
+    QVERIFY(realHost->trayAvailable());
 }
 
 QTEST_MAIN(TestTrayIcon)
