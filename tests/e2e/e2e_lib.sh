@@ -15,7 +15,12 @@
 #                                 sets agent (its process id) and ini; the
 #                                 settings as written are in
 #                                 $tmp/settings-before.ini
-# A test may define fail_details, run by fail before the logs are printed.
+#   expect WHAT COMMAND..., expect_within SECONDS WHAT COMMAND...
+#                                 checks that, when they fail, are written
+#                                 down with the desktop's state and let the
+#                                 test go on; e2e_finish ends the test, failed
+#                                 when one of them did
+# A test may define desktop_state, printed at every failure.
 
 e2e_begin() {
   tmp=$(mktemp -d "${TMPDIR:-/tmp}/korvel-e2e.XXXXXX")
@@ -35,9 +40,38 @@ e2e_cleanup() {
   if [ "${KEEP_E2E:-}" = 1 ]; then echo "kept: $tmp"; else rm -rf "$tmp"; fi
 }
 
+failures=()
+failed() {
+  failures+=("$1")
+  echo "FAILED: $1" >&2
+  if declare -F desktop_state >/dev/null; then desktop_state >&2 || true; fi
+}
+expect() { # expect WHAT COMMAND...
+  local what=$1
+  shift
+  "$@" || failed "$what"
+}
+expect_within() { # expect_within SECONDS WHAT COMMAND...
+  local seconds=$1 what=$2
+  shift 2
+  vdesk_wait_for "$seconds" "$@" || failed "$what"
+}
+e2e_finish() {
+  if [ ${#failures[@]} -gt 0 ]; then
+    echo "FAIL: ${#failures[@]} checks failed:" >&2
+    printf '  %s\n' "${failures[@]}" >&2
+    exit 1
+  fi
+  echo "PASS"
+}
+
 fail() {
   echo "FAIL: $*" | tr "\n" " " >&2; echo >&2
-  if declare -F fail_details >/dev/null; then fail_details >&2 || true; fi
+  if [ ${#failures[@]} -gt 0 ]; then
+    echo "--- checks failed before" >&2
+    printf '%s\n' "${failures[@]}" >&2
+  fi
+  if declare -F desktop_state >/dev/null; then desktop_state >&2 || true; fi
   echo "--- portal calls" >&2; cat "$tmp/calls.log" >&2 || true
   echo "--- notifications" >&2; cat "$tmp/desk/notifications.log" >&2 || true
   echo "--- agent" >&2; tail -n 30 "$tmp/agent.log" >&2 || true

@@ -35,30 +35,6 @@ e2e_begin
 look() { python3 "$here/desktop_look.py" "$@"; }
 caption="Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"
 
-# --- Checks that go on after a failure, so that one run shows everything
-# that is wrong on this desktop.
-failures=()
-failed() {
-  failures+=("$1")
-  echo "FAILED: $1" >&2
-  desktop_state >&2
-}
-expect() { # expect WHAT COMMAND...
-  local what=$1
-  shift
-  "$@" || failed "$what"
-}
-expect_within() { # expect_within SECONDS WHAT COMMAND...
-  local seconds=$1 what=$2
-  shift 2
-  vdesk_wait_for "$seconds" "$@" || failed "$what"
-}
-fail_details() {
-  echo "--- checks failed before"
-  [ ${#failures[@]} -eq 0 ] || printf '%s\n' "${failures[@]}"
-  desktop_state
-}
-
 # --- Windows as the window manager sees them.
 hex() { printf '0x%x' "$1"; }
 active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(hex "$1")" ]; }
@@ -217,9 +193,4 @@ expect_within 10 "設定 did not bring the settings window back to the front" se
 kill -TERM "$agent"
 wait_for 15 "the agent did not end after SIGTERM" ended "$agent"
 
-if [ ${#failures[@]} -gt 0 ]; then
-  echo "FAIL: ${#failures[@]} checks failed:" >&2
-  printf '  %s\n' "${failures[@]}" >&2
-  exit 1
-fi
-echo "PASS"
+e2e_finish
