@@ -44,6 +44,9 @@ starts at every login.")
 # laid out for the metrics of IPA P Gothic: with another Japanese font their
 # captions are cut (the settings window's idle check to "…「不在」を通").
 set(CPACK_DEBIAN_AGENT_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
+# The Wayland idle source opens libwayland-client when first asked on a
+# Wayland session, so dpkg-shlibdeps cannot see it either.
+set(CPACK_DEBIAN_AGENT_PACKAGE_RECOMMENDS "libwayland-client0")
 # A file under /etc belongs to the administrator: kept on upgrade, and on
 # removal until purged. Its TryExec line keeps a left-over entry from failing.
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian-agent/conffiles "/etc/xdg/autostart/${KORVEL_APP_ID}.desktop\n")
@@ -56,7 +59,7 @@ if(KORVEL_BROWSER)
 The built-in browser window of the KorvelPop agent, which opens the
 Korvel portal logged in. Built on Qt WebEngine; without this package
 the agent hides the browser's menu item.")
-  set(CPACK_DEBIAN_AGENT_PACKAGE_RECOMMENDS korvelpop-browser)
+  set(CPACK_DEBIAN_AGENT_PACKAGE_RECOMMENDS "korvelpop-browser, libwayland-client0")
   # The module only works in the agent of the very same build.
   set(CPACK_DEBIAN_BROWSER_PACKAGE_DEPENDS
       "korvelpop (= ${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")

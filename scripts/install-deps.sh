@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev
   nettle-dev libxcb-screensaver0-dev libx11-dev
+  libwayland-dev wayland-protocols plasma-wayland-protocols sway wtype
   fonts-noto-cjk fonts-ipafont-gothic dbus python3
   libical-dev libglib2.0-dev libglib2.0-bin qt6-webengine-dev xvfb xauth
   pulseaudio pulseaudio-utils

@@ -9,9 +9,10 @@ SessionKind SessionKindFrom(const QString& xdgSessionType, const QString& waylan
 
 std::vector<std::unique_ptr<IdleTimeSource>> ChooseIdleTimeSources(SessionKind kind, const IdleTimeSourceMakers& makers)
 {
-    std::vector<const IdleTimeSourceMakers::Maker*> order;
-    if (kind == SessionKind::X11)
-        order.push_back(&makers.x11);
+    // The display server's own count first: the X server's, or the Wayland
+    // compositor's notices, which answer without a question leaving the agent
+    // (the services behind it are asked only where it is silent).
+    std::vector<const IdleTimeSourceMakers::Maker*> order{kind == SessionKind::X11 ? &makers.x11 : &makers.wayland};
     // KDE's own path before the freedesktop one: the same service answers at
     // both, and only there do we know its unit.
     order.insert(order.end(), {&makers.gnome, &makers.kde, &makers.screenSaver});

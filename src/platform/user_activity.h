@@ -8,6 +8,7 @@
 #include <vector>
 
 class QDBusConnection;
+class SteadyClock;
 
 // What the desktop tells about the user's own input: where the pointer is, and
 // how long ago the session last saw a key or the pointer. Either may be unknown.
@@ -42,14 +43,16 @@ SessionKind SessionKindFrom(const QString& xdgSessionType, const QString& waylan
 struct IdleTimeSourceMakers {
     using Maker = std::function<std::unique_ptr<IdleTimeSource>()>;
     Maker x11;
+    Maker wayland;
     Maker gnome;
     Maker kde;
     Maker screenSaver;
 };
 
-// The sources to ask, in the order to ask them. A Wayland session asks the
-// compositor's own services and never opens $DISPLAY; an X11 session asks the
-// X server first, then the same services.
+// The sources to ask, in the order to ask them: the display server's own
+// first, then the desktop's services. A Wayland session asks the compositor
+// and never opens $DISPLAY; an X11 session asks the X server and never
+// connects to a compositor.
 std::vector<std::unique_ptr<IdleTimeSource>> ChooseIdleTimeSources(SessionKind kind,
                                                                    const IdleTimeSourceMakers& makers);
 
@@ -60,6 +63,14 @@ bool PointerReadable(SessionKind kind, const QString& qtPlatformName);
 
 // The X11 screen-saver extension on $DISPLAY; nullptr without an X server that has it.
 std::unique_ptr<IdleTimeSource> MakeX11IdleTimeSource();
+// The Wayland compositor's idle notifications (ext-idle-notify-v1, else KDE's
+// org_kde_kwin_idle) on a connection of our own to $WAYLAND_DISPLAY, made at
+// the first question; silent where the compositor offers neither. The answer
+// runs short of the true idle time by less than a notice's wait, never long.
+std::unique_ptr<IdleTimeSource> MakeWaylandIdleTimeSource();
+// The same with the clock that stamps the compositor's notices and how long
+// without input a notice waits for.
+std::unique_ptr<IdleTimeSource> MakeWaylandIdleTimeSource(const SteadyClock& clock, int noticeAfterMs);
 // GNOME's idle monitor (org.gnome.Mutter.IdleMonitor); also answers under Wayland.
 std::unique_ptr<IdleTimeSource> MakeMutterIdleTimeSource(const QDBusConnection& sessionBus);
 // KDE's screen locker at its own path /ScreenSaver, which counts in milliseconds.

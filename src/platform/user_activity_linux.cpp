@@ -105,6 +105,7 @@ std::unique_ptr<UserActivity> MakeUserActivity(const QDBusConnection& sessionBus
 {
     IdleTimeSourceMakers makers;
     makers.x11 = [] { return MakeX11IdleTimeSource(); };
+    makers.wayland = [] { return MakeWaylandIdleTimeSource(); };
     makers.gnome = [&sessionBus] { return MakeMutterIdleTimeSource(sessionBus); };
     makers.kde = [&sessionBus] { return MakeKdeScreenSaverIdleTimeSource(sessionBus); };
     makers.screenSaver = [&sessionBus] { return MakeScreenSaverIdleTimeSource(sessionBus); };

@@ -90,8 +90,9 @@ private:
 
 void TestIdleSources::initTestCase()
 {
-    // The X11 source must find no X server of the developer's own.
+    // The X11 and Wayland sources must find no display of the developer's own.
     qunsetenv("DISPLAY");
+    qputenv("WAYLAND_DISPLAY", QFile::encodeName(QDir::tempPath() + QStringLiteral("/no-compositor-here")));
     if (!PrivateBus::available())
         return;
     QVERIFY2(bus.start(), qPrintable(bus.error()));
@@ -168,8 +169,9 @@ void TestIdleSources::sourcesPerSession_data()
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<QStringList>("chosen");
     const QStringList services{"gnome", "kde", "screensaver"};
-    // Xwayland's X server must not even be opened.
-    QTest::newRow("wayland") << SessionKind::Wayland << QStringList{} << services << services;
+    // Xwayland's X server must not even be opened, nor a compositor on X11.
+    QTest::newRow("wayland") << SessionKind::Wayland << QStringList{} << QStringList{"wayland"} + services
+                             << QStringList{"wayland"} + services;
     QTest::newRow("x11") << SessionKind::X11 << QStringList{} << QStringList{"x11"} + services
                          << QStringList{"x11"} + services;
     QTest::newRow("x11 without the extension")
@@ -193,6 +195,7 @@ void TestIdleSources::sourcesPerSession()
     };
     IdleTimeSourceMakers makers;
     makers.x11 = maker("x11");
+    makers.wayland = maker("wayland");
     makers.gnome = maker("gnome");
     makers.kde = maker("kde");
     makers.screenSaver = maker("screensaver");
