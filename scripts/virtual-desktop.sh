@@ -13,6 +13,11 @@
 #   vdesk_stop           ends what vdesk_start started, by process id
 #   vdesk_track PID      adds a process of the caller's to be ended first
 # Screen size: VDESK_SIZE (default 1280x800).
+#
+# vdesk_start is vdesk_start_bus, vdesk_start_screen, vdesk_start_tray and
+# vdesk_start_notifications, each given FOLDER, in that order; a desktop with
+# another tray or a window manager (scripts/real-desktop.sh) takes the pieces
+# it shares.
 
 VDESK_PIDS=()
 
@@ -48,10 +53,12 @@ vdesk_wait_for() {
 }
 
 vdesk_start() {
-  local folder=$1 here
-  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  mkdir -p "$folder"
+  vdesk_start_bus "$1" && vdesk_start_screen "$1" && vdesk_start_tray "$1" && vdesk_start_notifications "$1"
+}
 
+vdesk_start_bus() {
+  local folder=$1
+  mkdir -p "$folder"
   # The session bus: the notification daemon and the agent meet on it.
   local busfile="$folder/bus-address"
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$busfile" >/dev/null 2>&1 &
@@ -59,7 +66,10 @@ vdesk_start() {
   vdesk_wait_for 10 test -s "$busfile" || { echo "virtual-desktop: no session bus" >&2; return 1; }
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$busfile")
   export DBUS_SESSION_BUS_ADDRESS
+}
 
+vdesk_start_screen() {
+  local folder=$1
   # The screen, on the first free display number.
   local displayfile="$folder/display"
   Xvfb -displayfd 3 -screen 0 "${VDESK_SIZE:-1280x800}x24" -nolisten tcp -noreset \
@@ -70,7 +80,10 @@ vdesk_start() {
   export DISPLAY
   # Grey like a plain desktop, so that windows and balloons stand out.
   xsetroot -solid '#5a6b7c' 2>/dev/null || true
+}
 
+vdesk_start_tray() {
+  local folder=$1
   # The tray: a panel at the bottom right.
   trayer --edge bottom --align right --widthtype request --height 28 --SetDockType true \
     --transparent false --tint 0xdddddd --expand true >"$folder/trayer.log" 2>&1 &
@@ -78,7 +91,10 @@ vdesk_start() {
   vdesk_wait_for 10 xprop -root _NET_SYSTEM_TRAY_S0 ||
     vdesk_wait_for 10 sh -c 'xwininfo -root -tree | grep -q trayer' ||
     { echo "virtual-desktop: no tray" >&2; return 1; }
+}
 
+vdesk_start_notifications() {
+  local folder=$1
   # The notification daemon, recording what it shows.
   local recorder="$folder/record-notification.sh"
   cat >"$recorder" <<RECORD

@@ -20,46 +20,10 @@ fi
 
 # shellcheck source=../../scripts/virtual-desktop.sh
 source "$root/scripts/virtual-desktop.sh"
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/korvel-e2e.XXXXXX")
-cleanup() {
-  vdesk_stop
-  if [ "${KEEP_E2E:-}" = 1 ]; then echo "kept: $tmp"; else rm -rf "$tmp"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+# shellcheck source=e2e_lib.sh
+source "$here/e2e_lib.sh"
+e2e_begin
 
-fail() {
-  echo "FAIL: $*" | tr "\n" " " >&2; echo >&2
-  echo "--- portal calls" >&2; cat "$tmp/calls.log" >&2 || true
-  echo "--- notifications" >&2; cat "$tmp/desk/notifications.log" >&2 || true
-  echo "--- agent" >&2; tail -n 30 "$tmp/agent.log" >&2 || true
-  python3 "$root/scripts/xshot.py" png "$tmp/failure.png" 2>/dev/null &&
-    echo "screen at the failure: $tmp/failure.png (KEEP_E2E=1 keeps it)" >&2
-  exit 1
-}
-wait_for() { # wait_for SECONDS WHAT COMMAND...
-  local seconds=$1 what=$2
-  shift 2
-  vdesk_wait_for "$seconds" "$@" || fail "$what"
-}
-calls() { cat "$tmp/calls.log" 2>/dev/null || true; }
-# The operations the portal received, one per line.
-operations() { calls | sed -n 's/^{"operation":"\([A-Za-z]*\)".*/\1/p'; }
-# The last call of an operation, as "param=value" lines.
-last_call() {
-  calls | python3 -c '
-import json, sys
-found = [json.loads(l) for l in sys.stdin if json.loads(l)["operation"] == sys.argv[1]]
-if found:
-    for k, v in sorted(found[-1]["parameters"].items()):
-        print("%s=%s" % (k, v))
-' "$1"
-}
-# (grep reads to the end: with pipefail, grep -q would fail the pipe it leaves early)
-has_op() { operations | grep -x "$1" >/dev/null; }
-count_of() { operations | grep -cx "$1" || true; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
-notified() { grep -qF -- "$1" "$tmp/desk/notifications.log"; }
 # What settings file $2 changed against $1: "SECTION/KEY: old -> new" for a
 # key changed or gone, "+SECTION/KEY=value" for a key added; sorted.
 settings_changes() {
@@ -84,37 +48,9 @@ for key in sorted(set(before) | set(after)):
 PY
 }
 
-# A home, configuration and runtime folder of the test's own. Whoever runs the
-# test, root included, the agent's lock and settings stay in here.
-export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_RUNTIME_DIR=$tmp/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-unset WAYLAND_DISPLAY SESSION_MANAGER
-
 vdesk_start "$tmp/desk" || fail "the virtual desktop did not start"
-
-"$sim" --scenario "$root/tools/portal-sim/demo-scenario.json" --port 0 --port-file "$tmp/port" \
-  --log "$tmp/calls.log" --quiet >"$tmp/sim.log" 2>&1 &
-vdesk_track $!
-wait_for 10 "portal-sim did not start" test -s "$tmp/port"
-url="http://127.0.0.1:$(head -n1 "$tmp/port")/korvel"
-
-# The agent keeps its settings beside its executable: a copy of its own here
-# leaves the build folder's settings alone.
-mkdir "$tmp/app"
-cp "$agent_build" "$tmp/app/KorvelPop"
-ini=$tmp/app/KorvelPop.ini
-# shellcheck source=../../scripts/demo-settings.sh
-source "$root/scripts/demo-settings.sh"
+e2e_start_agent "$agent_build" "$sim" "$cipher" SCHALERM=1 SCHALERMH=00 SCHALERMM=10
 password=$DEMO_PASSWORD
-demo_settings_write "$ini" "$url" "$cipher" SCHALERM=1 SCHALERMH=00 SCHALERMM=10 ||
-  fail "the demo settings were not written"
-cp "$ini" "$tmp/settings-before.ini"
-
-"$tmp/app/KorvelPop" >"$tmp/agent.log" 2>&1 &
-agent=$!
-vdesk_track "$agent"
 
 # --- The icon is embedded in the tray.
 tray_icon() { # prints "x y" of the centre of the agent's icon inside the panel
