@@ -5,12 +5,20 @@
 // some window managers (KWin by default) unmap whenever another program has
 // the focus; such a window is an ordinary top-level window there, and the
 // task bar and pager are told to leave it out.
+#include <QByteArray>
 #include <Qt>
 
 class QWidget;
 
-// The window flags of such a window: no border, always on top.
+// The window flags of such a window: no border, always on top. Under a
+// tiling window manager (sway, i3), which tiles an ordinary window and
+// centres a floating one wherever it asked to be, the window is placed
+// without the window manager, as menus are.
 Qt::WindowFlags FloatingWindowFlags();
+
+// Whether the window manager tiles the windows: by the desktop's name
+// (XDG_CURRENT_DESKTOP) and sway's or i3's socket variable.
+bool TilingWindowManagerIn(const QByteArray& currentDesktop, bool swaySocket, bool i3Socket);
 
 // Call from the window's show event, which comes before every mapping: a
 // window manager clears what it was told once the window is withdrawn, and

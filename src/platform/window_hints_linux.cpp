@@ -38,9 +38,23 @@ const StateAtoms& Atoms(xcb_connection_t* connection)
 }
 } // namespace
 
+bool TilingWindowManagerIn(const QByteArray& currentDesktop, bool swaySocket, bool i3Socket)
+{
+    if (swaySocket || i3Socket)
+        return true;
+    for (const QByteArray& name : currentDesktop.split(':')) {
+        if (name.compare("sway", Qt::CaseInsensitive) == 0 || name.compare("i3", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 Qt::WindowFlags FloatingWindowFlags()
 {
-    return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    static const bool tiling = TilingWindowManagerIn(qgetenv("XDG_CURRENT_DESKTOP"), qEnvironmentVariableIsSet("SWAYSOCK"),
+                                                     qEnvironmentVariableIsSet("I3SOCK"));
+    const Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    return tiling ? flags | Qt::X11BypassWindowManagerHint : flags;
 }
 
 void KeepOffTaskbar(QWidget& window)

@@ -8,3 +8,8 @@ Qt::WindowFlags FloatingWindowFlags()
 }
 
 void KeepOffTaskbar(QWidget&) {}
+
+bool TilingWindowManagerIn(const QByteArray&, bool, bool)
+{
+    return false; // the Windows shell places windows where they ask
+}

@@ -10,6 +10,7 @@
 #include "platform/system_info.h"
 #include "platform/tray_host_style.h"
 #include "platform/version_data.h"
+#include "platform/window_hints.h"
 #include "platform/window_system.h"
 #include "settings/settings_location.h"
 
@@ -31,6 +32,8 @@ private slots:
     void lockBesideFileUsesTheRealPath();
     void trayWaitsForItemWatcher_data();
     void trayWaitsForItemWatcher();
+    void tilingWindowManager_data();
+    void tilingWindowManager();
     void windowSystem_data();
     void windowSystem();
 };
@@ -337,6 +340,30 @@ void TestPlatform::trayWaitsForItemWatcher()
     QFETCH(QByteArray, desktop);
     QFETCH(bool, waits);
     QCOMPARE(TrayWaitsForItemWatcherIn(sessionType, wayland, desktop), waits);
+}
+
+void TestPlatform::tilingWindowManager_data()
+{
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<bool>("swaySocket");
+    QTest::addColumn<bool>("i3Socket");
+    QTest::addColumn<bool>("tiling");
+    QTest::newRow("KDE") << QByteArray("KDE") << false << false << false;
+    QTest::newRow("GNOME") << QByteArray("ubuntu:GNOME") << false << false << false;
+    QTest::newRow("sway by name") << QByteArray("sway") << false << false << true;
+    QTest::newRow("sway's socket (and its i3 one)") << QByteArray() << true << true << true;
+    QTest::newRow("i3") << QByteArray("i3") << false << false << true;
+    QTest::newRow("i3's socket") << QByteArray() << false << true << true;
+    QTest::newRow("none") << QByteArray() << false << false << false;
+}
+
+void TestPlatform::tilingWindowManager()
+{
+    QFETCH(QByteArray, desktop);
+    QFETCH(bool, swaySocket);
+    QFETCH(bool, i3Socket);
+    QFETCH(bool, tiling);
+    QCOMPARE(TilingWindowManagerIn(desktop, swaySocket, i3Socket), tiling);
 }
 
 void TestPlatform::windowSystem_data()
