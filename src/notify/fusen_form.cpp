@@ -510,8 +510,10 @@ bool TFusenForm::DragMove(QMouseEvent* event)
         return false;
     if (!dragMoved_) {
         dragMoved_ = true;
-        // The window manager moves the note as it would by a caption bar.
-        if (windowHandle() && windowHandle()->startSystemMove()) {
+        // The window manager moves the note as it would by a caption bar;
+        // one placed without the window manager moves itself.
+        if (!windowFlags().testFlag(Qt::X11BypassWindowManagerHint) && windowHandle()
+            && windowHandle()->startSystemMove()) {
             dragging_ = false;
             return true;
         }
