@@ -97,6 +97,7 @@ private slots:
     void fileThatCannotBeReadIsNeverReplaced_data();
     void fileThatCannotBeReadIsNeverReplaced();
     void killDuringSaveLeavesOldOrNew();
+    void usersOwnFilesBesideItStay();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -441,6 +442,7 @@ void TestProfileFile::killDuringSaveLeavesOldOrNew()
     std::uniform_int_distribution<int> killAfterUs(0, 3000);
     int mixed = 0;
     int sawNew = 0;
+    int leftOvers = 0;
     constexpr int Rounds = 300;
     for (int round = 0; round < Rounds; ++round) {
         writeAll(path(), oldFile);
@@ -481,9 +483,31 @@ void TestProfileFile::killDuringSaveLeavesOldOrNew()
         else if (now != oldFile)
             ++mixed;
         ProfileFile ini(path(), *utf8_);
-        ini.removeStaleTemporaries();
+        leftOvers += ini.removeStaleTemporaries();
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"KorvelPop.ini"});
     }
     QCOMPARE(mixed, 0);
-    qInfo("%d of %d rounds ended with the new file", sawNew, Rounds);
+    qInfo("%d of %d rounds ended with the new file; %d left a temporary file", sawNew, Rounds, leftOvers);
+}
+
+// Files a user keeps beside the settings file, named like it, are theirs:
+// clearing the left-overs of killed saves never takes them.
+void TestProfileFile::usersOwnFilesBesideItStay()
+{
+    const QStringList own{"KorvelPop.ini.backup", "KorvelPop.ini.old001", "KorvelPop.ini.readme",
+                          "KorvelPop.ini.2024ab", ".KorvelPop.ini.abcdef", "KorvelPop.ini.lock"};
+    for (const QString& name : own)
+        writeAll(dir_->filePath(name), "mine\n");
+    writeAll(path(), "[SETTING]\nURL=http://h/f\n");
+    ProfileFile ini(path(), *utf8_);
+    ini.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), QStringLiteral("taro"));
+    QCOMPARE(ini.removeStaleTemporaries(), 0);
+    QStringList expected = own;
+    expected << QStringLiteral("KorvelPop.ini");
+    expected.sort();
+    QStringList entries = QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden);
+    entries.sort();
+    QCOMPARE(entries, expected);
+    for (const QString& name : own)
+        QCOMPARE(readAll(dir_->filePath(name)), QByteArray("mine\n"));
 }
