@@ -1,6 +1,8 @@
 // Any bytes as the user's iCalendar file: walked to its end as the
 // registration walks it (events, time zones with their rules, recurring
-// series), every item put through the candidate rules, the bounds holding.
+// series), every item put through the candidate rules, the bounds holding;
+// then looked through for what runs at one moment, series followed through
+// their occurrences.
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include "core/korvel_error.h"
 #include "outlook/calendar_candidates.h"
 #include "outlook/calendar_source.h"
+#include "outlook/current_appointment.h"
 
 namespace {
 void Check(bool ok)
@@ -52,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const CandidateList list = CollectCandidates(*again, now, 1 + size % 5);
         Check(list.refusal == CalendarRefusal::None || list.schedules.isEmpty());
         Check(list.schedules.size() <= qsizetype(1 + size % 5));
+    } catch (const KorvelError&) {
+    }
+
+    const auto looked = MakeCalendarSource(path);
+    try {
+        if (const auto running = CurrentAppointment(*looked, now))
+            Check(running->Start <= now && now < running->End && running->Sensitivity != olPrivate);
     } catch (const KorvelError&) {
     }
     return 0;

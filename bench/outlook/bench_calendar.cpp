@@ -2,7 +2,10 @@
 // future appointments, a time zone of 20,000 rules, and files right at the
 // bounds the agent reads. For each: the time the walk takes (the user
 // interface waits that long), the peak resident memory it added, and the
-// resident memory and heap still held after the calendar is let go.
+// resident memory and heap still held after the calendar is let go. Then the
+// look for what runs now, which the destination dialog makes as it opens,
+// through calendars of recurring series: ordinary ones, ones at the bound of
+// occurrences followed, and rules libical searches long.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include "outlook/calendar_bounds.h"
 #include "outlook/calendar_candidates.h"
 #include "outlook/calendar_source.h"
+#include "outlook/current_appointment.h"
 
 namespace {
 
@@ -129,6 +133,37 @@ void Measure(const char* label, const QString& path, qint64 bytes)
                 (StatusKiB("VmRSS:") - rssBefore) / 1024.0, (HeapInUse() - heapBefore) / 1048576.0, outcome);
 }
 
+// `count` series of one rule, each half an hour long from `first` on, at one
+// of eight hours of the day, the week after their start excluded.
+void Series(QFile& f, int count, const QDateTime& first, const QByteArray& rule)
+{
+    QByteArray part;
+    for (int i = 0; i < count; ++i) {
+        const QDateTime start = first.addSecs(qint64(i % 8) * 3600);
+        part += "BEGIN:VEVENT\r\nUID:s" + QByteArray::number(i) + "\r\nDTSTART:" + Stamp(start) + "\r\nDTEND:"
+            + Stamp(start.addSecs(1800)) + "\r\nRRULE:" + rule + "\r\nEXDATE:" + Stamp(start.addDays(7))
+            + "\r\nSUMMARY:series " + QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+    }
+    f.write(part);
+}
+
+void MeasureLook(const char* label, const QString& path, qint64 bytes, const QDateTime& now)
+{
+    const long rssBefore = StatusKiB("VmRSS:");
+    ResetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<AppointmentItem> found;
+    {
+        const auto calendar = MakeCalendarSource(path);
+        found = CurrentAppointment(*calendar, now);
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("%-44s %8.1f %9.0f %9.1f  %s\n", label, bytes / 1048576.0, ms,
+                (StatusKiB("VmHWM:") - rssBefore) / 1024.0,
+                found ? qPrintable(QStringLiteral("offers ") + found->Subject) : "offers nothing");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +210,31 @@ int main(int argc, char** argv)
     for (const Case& c : cases) {
         const qint64 bytes = WriteCalendar(path, c.body);
         Measure(c.label, path, bytes);
+        QFile::remove(path);
+    }
+
+    // Monday 10:10 of a week in the past, so the figures do not change with
+    // the day they are taken on.
+    const QDateTime now(QDate(2024, 6, 10), QTime(10, 10));
+    const QDateTime monday(QDate(2019, 6, 3), QTime(10, 0));
+    std::printf("\n%-44s %8s %9s %9s  %s\n", "what runs now", "MiB", "look ms", "peak MiB", "outcome");
+    const QList<Case> looks{
+        {"2,000 weekly series of five years",
+         [&](QFile& f) { Series(f, 2'000, monday, "FREQ=WEEKLY;BYDAY=MO,WE,FR"); }},
+        {"2,000 daily series of 999, two years",
+         [&](QFile& f) { Series(f, 2'000, QDateTime(QDate(2022, 6, 10), QTime(10, 0)), "FREQ=DAILY;COUNT=999"); }},
+        {"10 daily series of 10^6 from 1990 (bound)",
+         [&](QFile& f) { Series(f, 10, QDateTime(QDate(1990, 1, 1), QTime(10, 0)), "FREQ=DAILY;COUNT=1000000"); }},
+        {"1,000 daily series of 10^6 from 1990 (time)",
+         [&](QFile& f) { Series(f, 1'000, QDateTime(QDate(1990, 1, 1), QTime(10, 0)), "FREQ=DAILY;COUNT=1000000"); }},
+        {"5 monthly series on February 31st",
+         [&](QFile& f) { Series(f, 5, monday, "FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=2"); }},
+        {"1,000 series every second",
+         [&](QFile& f) { Series(f, 1'000, monday, "FREQ=SECONDLY"); }},
+    };
+    for (const Case& c : looks) {
+        const qint64 bytes = WriteCalendar(path, c.body);
+        MeasureLook(c.label, path, bytes, now);
         QFile::remove(path);
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -20,6 +21,48 @@ const QByteArray NativeLineEnd("\r\n");
 #else
 const QByteArray NativeLineEnd("\n");
 #endif
+
+bool IsUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The code page of the settings files users bring from a Japanese Windows
+// system, where the agent's own is UTF-8.
+const CodePage& WindowsCodePage()
+{
+    static const std::unique_ptr<CodePage> cp932 = MakeCodePage("CP932");
+    return *cp932;
+}
+
+// What the file's text is in: the system's code page, except that where that
+// is UTF-8 a file that is not valid UTF-8 is one from Windows. No file of the
+// agent's own is ever other than valid UTF-8 there.
+const CodePage& CodePageOf(const QByteArray& bytes, const CodePage& system)
+{
+    if (system.name().compare("UTF-8", Qt::CaseInsensitive) != 0 || IsUtf8(bytes))
+        return system;
+    return WindowsCodePage();
+}
+
+// Whether the stored bytes hold that text as a read gives it: whole, or cut
+// to what a read takes.
+bool Holds(const CodePage& codePage, const QByteArray& raw, const QString& text)
+{
+    const QString stored = codePage.toUnicode(raw);
+    return stored == text || (stored.size() > Profile::MaxTextLength && stored.left(Profile::MaxTextLength) == text);
+}
 
 // One line of the file as bytes, without its line end, plus where it sits.
 struct Line {
@@ -130,6 +173,26 @@ public:
         return keyLine(lineBytes(data_, lines_[index]))->value;
     }
 
+    // The bytes the section holds for that text: the key's own first, else
+    // any other key's of the section.
+    std::optional<QByteArray> valueHolding(const QString& section, const QString& key, const QString& text) const
+    {
+        const auto span = findSection(section);
+        if (!span)
+            return std::nullopt;
+        if (const int index = findKey(*span, key); index >= 0) {
+            const QByteArray raw = keyLine(lineBytes(data_, lines_[index]))->value;
+            if (Holds(codePage_, raw, text))
+                return raw;
+        }
+        for (int i = span->firstLine; i < span->endLine; ++i) {
+            const auto kl = keyLine(lineBytes(data_, lines_[i]));
+            if (kl && Holds(codePage_, kl->value, text))
+                return kl->value;
+        }
+        return std::nullopt;
+    }
+
     QByteArray withValue(const QString& section, const QString& key, const QByteArray& value) const
     {
         const QByteArray eol = lineEnd();
@@ -227,7 +290,9 @@ void Profile::writeBool(const QString& section, const QString& key, bool value)
 
 ProfileData::ProfileData(QByteArray bytes, const CodePage& codePage) :
     bytes_(std::move(bytes)),
-    codePage_(&codePage)
+    original_(bytes_),
+    system_(&codePage),
+    codePage_(&CodePageOf(bytes_, codePage))
 {}
 
 std::optional<QString> ProfileData::readValue(const QString& section, const QString& key) const
@@ -247,12 +312,49 @@ void ProfileData::writeString(const QString& section, const QString& key, const 
 {
     QString flat = value;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    bytes_ = Document(bytes_, *codePage_).withValue(section, key, codePage_->fromUnicode(flat));
+    // A save writes every key it knows, most with the text it read: such a
+    // value keeps its bytes, also those the code page cannot read and twin
+    // characters that would come back as the other twin.
+    const Document now(bytes_, *codePage_);
+    if (const auto raw = now.value(section, key); raw && Holds(*codePage_, *raw, flat))
+        return;
+    // A section written anew (the destination list) keeps the bytes of each
+    // text it held before.
+    std::optional<QByteArray> encoded = Document(original_, *codePage_).valueHolding(section, key, flat);
+    if (!encoded) {
+        encoded = codePage_->fromUnicode(flat);
+        if (codePage_->toUnicode(*encoded) != flat && convertToSystem())
+            encoded = codePage_->fromUnicode(flat);
+    }
+    replace(Document(bytes_, *codePage_).withValue(section, key, *encoded));
 }
 
 void ProfileData::eraseSection(const QString& section)
 {
-    bytes_ = Document(bytes_, *codePage_).withoutSection(section);
+    replace(Document(bytes_, *codePage_).withoutSection(section));
+}
+
+void ProfileData::replace(QByteArray bytes)
+{
+    bytes_ = std::move(bytes);
+    // Windows text that reads as valid UTF-8 would be read as UTF-8 next time.
+    if (codePage_ != system_ && !IsAscii(bytes_) && IsUtf8(bytes_))
+        convertToSystem();
+}
+
+bool ProfileData::convertToSystem()
+{
+    if (codePage_ == system_)
+        return false;
+    // Only a file that converts whole: bytes no code page reads stay as
+    // they are, in the file's own code page.
+    const QString text = codePage_->toUnicode(bytes_);
+    if (text.contains(QChar::ReplacementCharacter))
+        return false;
+    bytes_ = system_->fromUnicode(text);
+    original_ = bytes_;
+    codePage_ = system_;
+    return true;
 }
 
 // ---- ProfileFile ----

@@ -10,8 +10,10 @@
 class CodePage;
 
 // The contents of a profile file in memory: read and changed without touching
-// the disk. Texts are stored in the given code page; bytes we do not
-// understand are kept as they are.
+// the disk. Texts are in the given code page; where that is UTF-8, a file
+// that is not valid UTF-8 is one from Windows and is read, and written, in
+// the Windows code page (CP932). Bytes we do not understand are kept as they
+// are, and so is every value written with the text it already holds.
 class ProfileData final : public Profile {
 public:
     ProfileData(QByteArray bytes, const CodePage& codePage);
@@ -19,15 +21,21 @@ public:
     std::optional<QString> readValue(const QString& section, const QString& key) const override;
     bool sectionExists(const QString& section) const override;
     // A line break in a value is stored as a space: it would start a key of
-    // the file's own choosing.
+    // the file's own choosing. A text the Windows code page cannot hold turns
+    // the whole file into UTF-8 when all of it converts.
     void writeString(const QString& section, const QString& key, const QString& value) override;
     void eraseSection(const QString& section) override;
 
     const QByteArray& bytes() const { return bytes_; }
 
 private:
+    void replace(QByteArray bytes);
+    bool convertToSystem();
+
     QByteArray bytes_;
-    const CodePage* codePage_;
+    QByteArray original_; // as read: where rewritten texts find their old bytes
+    const CodePage* system_;
+    const CodePage* codePage_; // the file's own
 };
 
 // A Windows-style profile (INI) file. Every single call reads or writes the

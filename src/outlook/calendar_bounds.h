@@ -28,4 +28,12 @@ inline constexpr qsizetype MaxZoneRules = 20;
 // Schedules sent in the one request: two and a half such years ahead, when
 // real calendars are planned months ahead.
 inline constexpr qsizetype MaxCandidates = 10'000;
+// Looking for what runs now, a series is followed through its occurrences up
+// to now. One without an end is taken up shortly before now; one with a count
+// of occurrences must be followed from its start, for at most this many of
+// them (a daily series of thirteen years; Outlook's own counts stop at 999).
+inline constexpr int MaxOccurrenceSteps = 5'000;
+// And all the series of one look together for at most this long: the look is
+// made while the destination dialog opens. Series past it are not followed.
+inline constexpr qint64 MaxOccurrenceSearchMs = 250;
 } // namespace CalendarBounds

@@ -18,6 +18,13 @@ struct AppointmentItem {
     int BusyStatus = olBusy;
     QString Subject;
     QString Body;
+    // Only when the calendar is read for what runs at a moment (ConnectAt):
+    // the series the item belongs to and which of its occurrences it is (the
+    // occurrence's first-planned start), and whether it is a changed
+    // occurrence, which stands in for the series' own at that start.
+    QString SeriesId;
+    QDateTime OccurrenceId;
+    bool ChangedOccurrence = false;
 };
 
 // Why a registration stops short of the portal, when it does.
@@ -36,8 +43,14 @@ public:
     // Attaches to the calendar and stands before its first item; None once
     // attached.
     virtual CalendarRefusal Connect() = 0;
-    // The next item, in the order the calendar yields them; a recurring series
-    // is one item with its own start. Items come one at a time so that only
+    // Attaches the same way to read what runs at `now` (local time): a
+    // recurring series is read as those of its occurrences that run then
+    // (none when none does), each with the series' values and its own start
+    // and end; a changed occurrence comes as itself, naming the occurrence it
+    // replaces. The search through a series is bounded (calendar_bounds.h).
+    virtual CalendarRefusal ConnectAt(const QDateTime& now) = 0;
+    // The next item, in the order the calendar yields them; after Connect a
+    // recurring series is one item with its own start. Items come one at a time so that only
     // the ones registered are kept. Throws KorvelError when reading fails.
     virtual Step GetNext(AppointmentItem& item) = 0;
     // Lets go of the calendar and of all it took to read it; never asks its

@@ -10,6 +10,7 @@
 #include "core/korvel_error.h"
 #include "outlook/calendar_bounds.h"
 #include "outlook/calendar_source.h"
+#include "outlook/ics_occurrences_linux.h"
 #include "outlook/ics_stream_linux.h"
 #include "outlook/ics_zones_linux.h"
 #include "outlook/outlook_texts.h"
@@ -84,13 +85,9 @@ QDateTime EndOf(icalcomponent* event, const QDateTime& start, bool allDay, IcsZo
     return allDay ? start.addDays(1) : start;
 }
 
-// The appointment an event stands for; false when it is none: a changed
-// occurrence of a series (the series is seen once, as its master) or an
-// event without a start.
-bool AppointmentOf(icalcomponent* event, IcsZones& zones, AppointmentItem& item)
+// The values of an event as one appointment; false without a start.
+bool ItemOf(icalcomponent* event, IcsZones& zones, AppointmentItem& item)
 {
-    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
-        return false;
     icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     if (!startProperty)
         return false;
@@ -106,6 +103,45 @@ bool AppointmentOf(icalcomponent* event, IcsZones& zones, AppointmentItem& item)
     return true;
 }
 
+// The appointment an event stands for; false when it is none: a changed
+// occurrence of a series (the series is seen once, as its master) or an
+// event without a start.
+bool AppointmentOf(icalcomponent* event, IcsZones& zones, AppointmentItem& item)
+{
+    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+        return false;
+    return ItemOf(event, zones, item);
+}
+
+// What an event gives to a look at one moment: a changed occurrence itself,
+// naming the occurrence it stands in for; a series each of its occurrences
+// that runs then; any other event itself.
+void OccurrencesOf(icalcomponent* event, IcsZones& zones, IcsOccurrences& occurrences, QList<AppointmentItem>& out)
+{
+    AppointmentItem item;
+    if (!ItemOf(event, zones, item))
+        return;
+    item.SeriesId = ToQString(icalcomponent_get_uid(event));
+    if (icalproperty* id = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
+        item.OccurrenceId = zones.localTime(id, icalproperty_get_recurrenceid(id));
+        item.ChangedOccurrence = item.OccurrenceId.isValid();
+        out.append(item);
+        return;
+    }
+    item.OccurrenceId = item.Start;
+    if (!IcsOccurrences::IsRecurring(event)) {
+        out.append(item);
+        return;
+    }
+    for (const Occurrence& occurrence : occurrences.runningAt(event, {item.Start, item.End}, zones)) {
+        AppointmentItem each = item;
+        each.Start = occurrence.start;
+        each.End = occurrence.end;
+        each.OccurrenceId = occurrence.start;
+        out.append(each);
+    }
+}
+
 class ICalendarFile final : public CalendarSource {
 public:
     explicit ICalendarFile(QString path) :
@@ -113,37 +149,26 @@ public:
     {}
     ~ICalendarFile() override { Release(); }
 
-    CalendarRefusal Connect() override
-    {
-        Release();
-        file_ = RegularFile(path_);
-        if (!file_.isOpen())
-            return CalendarRefusal::CannotUse;
-        if (file_.size() > CalendarBounds::MaxFileBytes) {
-            Release();
-            return CalendarRefusal::TooLarge;
-        }
-        stream_ = std::make_unique<IcsStream>(
-            [this](char* data, qint64 max) { return file_.read(data, max); },
-            IcsStream::Bounds{CalendarBounds::MaxFileBytes, CalendarBounds::MaxComponents, CalendarBounds::MaxLineBytes,
-                              CalendarBounds::MaxZoneRules});
-        zones_ = std::make_unique<IcsZones>(CalendarBounds::MaxZones);
-        if (!stream_->startsCalendar()) {
-            Release();
-            return CalendarRefusal::CannotUse;
-        }
-        return CalendarRefusal::None;
-    }
+    CalendarRefusal Connect() override { return connect(std::nullopt); }
+    CalendarRefusal ConnectAt(const QDateTime& now) override { return connect(now); }
 
     Step GetNext(AppointmentItem& item) override
     {
         if (!stream_)
             return Step::End;
         for (;;) {
+            if (!pending_.isEmpty()) {
+                item = pending_.takeFirst();
+                return Step::Item;
+            }
             icalcomponent* component = nullptr;
             switch (stream_->next(&component)) {
             case IcsStream::Step::Event: {
-                const bool isItem = AppointmentOf(component, *zones_, item);
+                bool isItem = false;
+                if (occurrences_)
+                    OccurrencesOf(component, *zones_, *occurrences_, pending_);
+                else
+                    isItem = AppointmentOf(component, *zones_, item);
                 icalcomponent_free(component);
                 if (isItem)
                     return Step::Item;
@@ -166,6 +191,9 @@ public:
         const bool used = stream_ || zones_ || file_.isOpen();
         stream_.reset();
         zones_.reset();
+        occurrences_.reset();
+        pending_.clear();
+        pending_.squeeze();
         file_.close();
         if (!used)
             return;
@@ -181,10 +209,37 @@ public:
     }
 
 private:
+    CalendarRefusal connect(const std::optional<QDateTime>& occurrencesAt)
+    {
+        Release();
+        file_ = RegularFile(path_);
+        if (!file_.isOpen())
+            return CalendarRefusal::CannotUse;
+        if (file_.size() > CalendarBounds::MaxFileBytes) {
+            Release();
+            return CalendarRefusal::TooLarge;
+        }
+        stream_ = std::make_unique<IcsStream>(
+            [this](char* data, qint64 max) { return file_.read(data, max); },
+            IcsStream::Bounds{CalendarBounds::MaxFileBytes, CalendarBounds::MaxComponents, CalendarBounds::MaxLineBytes,
+                              CalendarBounds::MaxZoneRules},
+            occurrencesAt.has_value());
+        zones_ = std::make_unique<IcsZones>(CalendarBounds::MaxZones);
+        if (!stream_->startsCalendar()) {
+            Release();
+            return CalendarRefusal::CannotUse;
+        }
+        if (occurrencesAt)
+            occurrences_ = std::make_unique<IcsOccurrences>(*occurrencesAt);
+        return CalendarRefusal::None;
+    }
+
     QString path_;
     RegularFile file_;
     std::unique_ptr<IcsStream> stream_;
     std::unique_ptr<IcsZones> zones_;
+    std::unique_ptr<IcsOccurrences> occurrences_; // while reading for one moment
+    QList<AppointmentItem> pending_;               // occurrences of the event last read
 };
 
 } // namespace

@@ -16,12 +16,18 @@ bool Is(QByteArrayView text, const char* word)
 }
 
 // The properties an appointment is made of; an event's others are dropped.
-bool EventNeeds(QByteArrayView name)
+bool EventNeeds(QByteArrayView name, bool recurrences)
 {
     for (const char* wanted : {"DTSTART", "DTEND", "DURATION", "CLASS", "TRANSP", "STATUS", "SUMMARY", "DESCRIPTION",
                                "RECURRENCE-ID", "X-MICROSOFT-CDO-BUSYSTATUS"}) {
         if (Is(name, wanted))
             return true;
+    }
+    if (recurrences) {
+        for (const char* wanted : {"RRULE", "RDATE", "EXDATE", "UID"}) {
+            if (Is(name, wanted))
+                return true;
+        }
     }
     return false;
 }
@@ -43,9 +49,10 @@ QByteArrayView ValueOf(QByteArrayView line)
 
 } // namespace
 
-IcsStream::IcsStream(Read read, Bounds bounds) :
+IcsStream::IcsStream(Read read, Bounds bounds, bool recurrences) :
     read_(std::move(read)),
     bounds_(bounds),
+    recurrences_(recurrences),
     parser_(icalparser_new())
 {}
 
@@ -181,7 +188,7 @@ void IcsStream::decide()
     bool keep = false;
     if (!levels_.isEmpty() && levels_.last().fed) {
         switch (levels_.last().frame) {
-        case Frame::Event: keep = EventNeeds(name); break;
+        case Frame::Event: keep = EventNeeds(name, recurrences_); break;
         case Frame::Zone:
         case Frame::ZoneRule: keep = true; break;
         case Frame::Calendar:

@@ -22,7 +22,9 @@ public:
     };
     enum class Step { Event, Zone, End, NotCalendar, TooLarge, Failed };
 
-    IcsStream(Read read, Bounds bounds);
+    // With `recurrences`, an event keeps what says when it repeats (its rules,
+    // its extra and excluded dates) and which series it belongs to.
+    IcsStream(Read read, Bounds bounds, bool recurrences = false);
     ~IcsStream();
     IcsStream(const IcsStream&) = delete;
     IcsStream& operator=(const IcsStream&) = delete;
@@ -56,6 +58,7 @@ private:
 
     Read read_;
     Bounds bounds_;
+    bool recurrences_;
     QByteArray chunk_;
     qsizetype pos_ = 0;
     qsizetype end_ = 0;

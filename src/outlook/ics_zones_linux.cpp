@@ -131,14 +131,58 @@ QDateTime IcsZones::localTime(icalproperty* property, icaltimetype time)
         const int offset = UtcOffsetIn(own, time);
         return QDateTime(date, clock, QTimeZone::utc()).addSecs(-offset).toLocalTime();
     }
+    if (const QTimeZone zone = systemZone(tzid); zone.isValid())
+        return QDateTime(date, clock, zone).toLocalTime();
+    // A zone nobody defines: the time is taken as it stands.
+    return QDateTime(date, clock);
+}
+
+icaltimetype IcsZones::wallTime(icalproperty* property, icaltimetype like, const QDateTime& local)
+{
+    QDateTime wall = local.toLocalTime();
+    icalparameter* tzidParameter = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    if (icaltime_is_utc(like)) {
+        wall = local.toUTC();
+    } else if (!icaltime_is_date(like) && tzidParameter) {
+        const QByteArray tzid(icalparameter_get_tzid(tzidParameter));
+        if (icaltimezone* own = own_.value(tzid)) {
+            // The zone's offset is looked up for the moment's UTC time read
+            // as a time of the zone: it differs from the offset at the
+            // moment itself only within hours of a change of offset.
+            const QDateTime utc = local.toUTC();
+            icaltimetype asUtc = like;
+            asUtc.year = utc.date().year();
+            asUtc.month = utc.date().month();
+            asUtc.day = utc.date().day();
+            asUtc.hour = utc.time().hour();
+            asUtc.minute = utc.time().minute();
+            asUtc.second = utc.time().second();
+            wall = utc.addSecs(UtcOffsetIn(own, asUtc));
+        } else if (const QTimeZone zone = systemZone(tzid); zone.isValid()) {
+            wall = local.toTimeZone(zone);
+        }
+    }
+    icaltimetype time = like;
+    time.year = wall.date().year();
+    time.month = wall.date().month();
+    time.day = wall.date().day();
+    if (icaltime_is_date(like)) {
+        time.hour = time.minute = time.second = 0;
+    } else {
+        time.hour = wall.time().hour();
+        time.minute = wall.time().minute();
+        time.second = wall.time().second();
+    }
+    return time;
+}
+
+QTimeZone IcsZones::systemZone(const QByteArray& tzid)
+{
     QTimeZone zone = system_.value(tzid);
     if (!zone.isValid()) {
         zone = SystemZoneNamed(tzid);
         if (zone.isValid() && system_.size() < MaxRememberedNames)
             system_.insert(tzid, zone);
     }
-    if (zone.isValid())
-        return QDateTime(date, clock, zone).toLocalTime();
-    // A zone nobody defines: the time is taken as it stands.
-    return QDateTime(date, clock);
+    return zone;
 }

@@ -30,8 +30,14 @@ public:
     // is converted, a floating time is local already, a date starts at local
     // midnight. Invalid when the property holds no time.
     QDateTime localTime(icalproperty* property, icaltimetype time);
+    // The other way: the moment `local` as a time of the kind `like` is (a
+    // time in the property's zone, in UTC or floating, or a date), so that it
+    // compares with the times of a recurrence rule made for `like`.
+    icaltimetype wallTime(icalproperty* property, icaltimetype like, const QDateTime& local);
 
 private:
+    QTimeZone systemZone(const QByteArray& tzid);
+
     qsizetype maxZones_;
     qsizetype zones_ = 0;
     QHash<QByteArray, QTimeZone> system_;

@@ -14,8 +14,17 @@
 
 namespace {
 
-// The new file is target's name plus mkostemp's six characters.
-const char TemporarySuffix[] = ".XXXXXX";
+// The new file is hidden beside target: a dot, target's name, a mark no one
+// would give a file of their own, and mkostemp's six characters. Only names
+// of exactly this form are ever taken for left-overs; a user's own
+// "KorvelPop.ini.backup" is never one.
+const char TemporaryMark[] = ".korvelpop-save-";
+constexpr int RandomLength = 6;
+
+QByteArray TemporaryPrefix(const QByteArray& fileName)
+{
+    return '.' + fileName + TemporaryMark;
+}
 
 } // namespace
 
@@ -25,7 +34,9 @@ bool ReplaceFileContents(const QString& target, const QByteArray& contents)
     // a small write that fails only when its buffer is flushed (a full disk) is
     // still renamed over the old file. mkostemp creates with O_CREAT|O_EXCL and
     // mode 0600, because whoever can read the file may read its secrets.
-    QByteArray temp = QFile::encodeName(target) + TemporarySuffix;
+    const QFileInfo info(target);
+    QByteArray temp = QFile::encodeName(info.path()) + '/' + TemporaryPrefix(QFile::encodeName(info.fileName()))
+        + QByteArray(RandomLength, 'X');
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -71,16 +82,18 @@ bool ReplaceFileContents(const QString& target, const QByteArray& contents)
 int RemoveStaleReplacements(const QString& target)
 {
     const QFileInfo file(target);
-    const QString prefix = file.fileName() + u'.';
-    // "<name>." and six letters or digits: what a save that was killed
+    const QByteArray prefix = TemporaryPrefix(QFile::encodeName(file.fileName()));
+    // The prefix and six letters or digits: what a save that was killed
     // half-way leaves. Matched by hand: a pattern here would load the
-    // regular-expression engine at every start just for this.
-    const auto isTemporary = [&](const QString& name) {
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+    // regular-expression engine at every start just for this. Left-overs of
+    // versions that named them otherwise are left alone: their names are ones
+    // a user may have chosen.
+    const auto isTemporary = [&](const QByteArray& name) {
+        if (name.size() != prefix.size() + RandomLength || !name.startsWith(prefix))
             return false;
         for (qsizetype i = prefix.size(); i < name.size(); ++i) {
-            const QChar c = name[i];
-            if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            const char c = name[i];
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
                 return false;
         }
         return true;
@@ -89,7 +102,8 @@ int RemoveStaleReplacements(const QString& target)
     QDirIterator entries(file.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         const QFileInfo candidate(entries.next());
-        if (!isTemporary(candidate.fileName()) || candidate.isSymLink() || candidate.ownerId() != ::geteuid())
+        if (!isTemporary(QFile::encodeName(candidate.fileName())) || candidate.isSymLink()
+            || candidate.ownerId() != ::geteuid())
             continue;
         if (QFile::remove(candidate.absoluteFilePath()))
             ++removed;

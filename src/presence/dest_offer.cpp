@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextBoundaryFinder>
 
 #include "presence/dest.h"
 
@@ -15,18 +16,37 @@ QString ReturnTextAt(QTime time)
 
 QString CutToWidth(const QString& text, const QFontMetrics& metrics, int width)
 {
-    if (metrics.horizontalAdvance(text) <= width)
+    // Where a reader's characters end: a kana with its sound mark, a kanji
+    // with its variant selector, an emoji sequence stay whole. No field shows
+    // more of them than it has pixels, so a long text is looked at no further.
+    QList<qsizetype> ends;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype end = graphemes.toNextBoundary(); end > 0 && ends.size() <= width; end = graphemes.toNextBoundary())
+        ends.append(end);
+    if (ends.isEmpty() || (ends.last() == text.size() && metrics.horizontalAdvance(text) <= width))
         return text;
-    // Whole characters only: a surrogate pair is never split.
-    qsizetype length = text.size();
-    while (length > 0) {
-        --length;
-        if (length > 0 && text.at(length).isLowSurrogate())
-            --length;
-        if (metrics.horizontalAdvance(text.left(length)) <= width)
-            break;
+    const QString mark = QStringLiteral("…");
+    const auto start = [&](qsizetype index) {
+        QString kept = text.left(ends[index]);
+        while (!kept.isEmpty() && kept.back().isSpace())
+            kept.chop(1);
+        return kept;
+    };
+    // The longest start that fits with the mark, found by halving.
+    QString best;
+    qsizetype low = 0;
+    qsizetype high = ends.size() - 1;
+    while (low <= high) {
+        const qsizetype middle = low + (high - low) / 2;
+        const QString kept = start(middle);
+        if (metrics.horizontalAdvance(kept + mark) <= width) {
+            best = kept;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
     }
-    return text.left(length);
+    return best + mark;
 }
 
 namespace {

@@ -29,14 +29,11 @@ bool DestinationList::remove(const QString& text)
 DestinationList ReadDestinationList(const Profile& file)
 {
     DestinationList list;
-    // No stored value holds a line break: this default tells a missing key.
-    const QString missing = QStringLiteral("\n");
     for (int i = 1; i <= DestinationList::MaxItems; ++i) {
-        const QString item = file.readString(Section, QString::number(i), missing);
-        if (item == missing)
+        const QString item = file.readString(Section, QString::number(i), QString());
+        if (DestinationList::isBlank(item))
             break;
-        if (!DestinationList::isBlank(item))
-            list.items.append(item);
+        list.items.append(item);
     }
     list.defaultItem = file.readString(Section, DefaultKey, QString());
     return list;

@@ -22,9 +22,9 @@ struct DestinationList {
     bool remove(const QString& text);
 };
 
-// Reads from "1" upwards and stops at the first missing key, or after MaxItems
-// keys. A blank value is left out and reading goes on: a list stored with one
-// must not lose the entries behind it at the next save.
+// Reads from "1" upwards and stops at the first key that is missing or blank,
+// or after MaxItems keys. The list is stored numbered without gaps and never
+// with a blank entry, so a blank value is its end, wherever it came from.
 DestinationList ReadDestinationList(const Profile& file);
 // Replaces the whole section, numbered without gaps; blank entries are left out.
 void WriteDestinationList(Profile& file, const DestinationList& list);

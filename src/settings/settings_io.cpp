@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -34,12 +33,9 @@ void LoadSettingsInto(SettingsControls& c, const Profile& ini, const SettingCiph
     c.BeepList->setCurrentIndex(ini.readInteger(SOUND, NO, 0));
     c.SoundFileName->setFileName(ini.readString(SOUND, FILENAME, QString()));
     c.SoundTimerSpin->setValue(ini.readInteger(SOUND, TIMER, 5));
-    // A sound file that went away falls back to the pattern sound.
-    if (!c.SoundFileName->fileName().isEmpty() && !QFileInfo::exists(c.SoundFileName->fileName())) {
-        c.SoundFileName->setFileName(QString());
-        c.FileSound->setChecked(false);
-        c.PatternSound->setChecked(true);
-    }
+    // A sound file that is not there now stays chosen: it may be on a drive
+    // or a share that comes later. The alarm plays the pattern sound for as
+    // long as the file cannot be played.
     c.SchedChk->setChecked(ini.readBool(SETTING, SCHALERM, false));
     c.HourEdit->setText(ini.readString(SETTING, SCHALERMH, QStringLiteral("00")));
     c.MinuteEdit->setText(ini.readString(SETTING, SCHALERMM, QStringLiteral("10")));

@@ -92,16 +92,26 @@ private slots:
     void everySaveLeavesTheFileOwnerOnly();
     void valueCannotAddKeys();
     void cp932File();
+    void fileEncoding_data();
+    void fileEncoding();
+    void unchangedValuesKeepTheirBytes_data();
+    void unchangedValuesKeepTheirBytes();
+    void changedValuesKeepTheFilesEncoding();
+    void textTheFileCannotHold_data();
+    void textTheFileCannotHold();
     void batchIsOneReplace();
     void refusedBatchWritesNothing();
     void fileThatCannotBeReadIsNeverReplaced_data();
     void fileThatCannotBeReadIsNeverReplaced();
     void killDuringSaveLeavesOldOrNew();
+    void usersOwnFilesBesideItStay();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<CodePage> utf8_ = MakeCodePage("UTF-8");
+    std::unique_ptr<CodePage> cp932_ = MakeCodePage("CP932");
     QString path() const { return dir_->filePath(QStringLiteral("KorvelPop.ini")); }
+    QByteArray sjis(const QString& text) const { return cp932_->fromUnicode(text); }
 };
 
 void TestProfileFile::init()
@@ -326,6 +336,135 @@ void TestProfileFile::cp932File()
     QCOMPARE(ini.readString(QStringLiteral("DESTINATION"), QStringLiteral("1"), QString()), QStringLiteral("会議室～"));
 }
 
+// The agent's own files are UTF-8; a file that is not valid UTF-8 is one
+// brought from Windows, in its code page.
+void TestProfileFile::fileEncoding_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("utf-8") << QByteArray("[SETTING]\nUSR=山田\n") << QStringLiteral("山田");
+    QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF[SETTING]\nUSR=山田\n") << QStringLiteral("山田");
+    QTest::newRow("cp932") << "[SETTING]\r\nUSR=" + sjis(QStringLiteral("山田")) + "\r\n" << QStringLiteral("山田");
+    QTest::newRow("cp932 half-width kana") << "[SETTING]\nUSR=" + sjis(QStringLiteral("ﾔﾏﾀﾞ")) + "\n"
+                                           << QStringLiteral("ﾔﾏﾀﾞ");
+    QTest::newRow("cp932 text elsewhere") << "[DESTINATION]\n1=" + sjis(QStringLiteral("会議室")) + "\n[SETTING]\nUSR=taro\n"
+                                          << QStringLiteral("taro");
+}
+
+void TestProfileFile::fileEncoding()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, user);
+    writeAll(path(), contents);
+    ProfileFile ini(path(), *utf8_);
+    QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("USR"), QString()), user);
+    QCOMPARE(ini.read().readValue(QStringLiteral("setting"), QStringLiteral("usr")), std::optional(user));
+}
+
+// A save writes every key it knows, most with the text it read. Where the
+// text did not change, the value keeps the bytes it had: a code page's twin
+// characters, bytes no code page reads and texts longer than a read takes.
+// The destination list, erased and written anew, keeps its bytes too.
+void TestProfileFile::unchangedValuesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("cp932")
+        << "[SETTING]\r\nURL=http://h/f\r\nUSR=" + sjis(QStringLiteral("山田")) + "\r\n[SOUND]\r\nFILENAME="
+            + sjis(QStringLiteral("/home/yamada/音/着信.wav")) + "\r\n[DESTINATION]\r\n1="
+            + sjis(QStringLiteral("第3会議室")) + "\r\n2=\xED\x40\x81\xCA\r\n3=" + sjis(QStringLiteral("外出"))
+            + "\r\nDEFAULT=" + sjis(QStringLiteral("外出")) + "\r\n";
+    QTest::newRow("bytes no code page reads")
+        << QByteArray("[SETTING]\nUSR=\x80\xFD\xA0taro\n[SOUND]\nFILENAME=/a\xFF.wav\n[DESTINATION]\n1=\xA0\n");
+    QTest::newRow("utf-8 value longer than a read")
+        << "[SETTING]\nUSR=" + QByteArray(3000, 'x') + "\n[SOUND]\nFILENAME=/音.wav\n[DESTINATION]\n1=" + QByteArray(2048, 'y')
+            + "\n";
+}
+
+void TestProfileFile::unchangedValuesKeepTheirBytes()
+{
+    QFETCH(QByteArray, contents);
+    writeAll(path(), contents);
+    ProfileFile ini(path(), *utf8_);
+    ini.edit([](Profile& file) {
+        for (const char* key : {"URL", "USR"}) {
+            if (file.readValue(QStringLiteral("SETTING"), QString::fromLatin1(key)))
+                file.writeString(QStringLiteral("SETTING"), QString::fromLatin1(key),
+                                 file.readString(QStringLiteral("SETTING"), QString::fromLatin1(key), QString()));
+        }
+        file.writeString(QStringLiteral("SOUND"), QStringLiteral("FILENAME"),
+                         file.readString(QStringLiteral("SOUND"), QStringLiteral("FILENAME"), QString()));
+        QStringList list;
+        for (int i = 1; file.readValue(QStringLiteral("DESTINATION"), QString::number(i)); ++i)
+            list << file.readString(QStringLiteral("DESTINATION"), QString::number(i), QString());
+        const std::optional<QString> def = file.readValue(QStringLiteral("DESTINATION"), QStringLiteral("DEFAULT"));
+        file.eraseSection(QStringLiteral("DESTINATION"));
+        for (int i = 0; i < list.size(); ++i)
+            file.writeString(QStringLiteral("DESTINATION"), QString::number(i + 1), list[i]);
+        if (def)
+            file.writeString(QStringLiteral("DESTINATION"), QStringLiteral("DEFAULT"), *def);
+    });
+    QCOMPARE(readAll(path()).toHex(' '), contents.toHex(' '));
+}
+
+void TestProfileFile::changedValuesKeepTheFilesEncoding()
+{
+    const QByteArray before = "[SETTING]\r\nUSR=" + sjis(QStringLiteral("山田")) + "\r\nURL=http://h/f\r\n";
+    writeAll(path(), before);
+    ProfileFile ini(path(), *utf8_);
+    ini.edit([](Profile& file) {
+        file.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), QStringLiteral("佐藤"));
+        file.writeString(QStringLiteral("SOUND"), QStringLiteral("FILENAME"), QStringLiteral("/音.wav"));
+        file.writeString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("http://h/f"));
+    });
+    QCOMPARE(readAll(path()).toHex(' '),
+             QByteArray("[SETTING]\r\nUSR=" + sjis(QStringLiteral("佐藤")) + "\r\nURL=http://h/f\r\n[SOUND]\r\nFILENAME="
+                        + sjis(QStringLiteral("/音.wav")) + "\r\n")
+                 .toHex(' '));
+    QCOMPARE(ini.readString(QStringLiteral("SOUND"), QStringLiteral("FILENAME"), QString()), QStringLiteral("/音.wav"));
+}
+
+// A text the Windows code page has no bytes for, or whose bytes would make the
+// file read as UTF-8, turns the whole file into UTF-8 where every value of it
+// converts; nothing the user wrote changes its meaning. A file that does not
+// convert keeps its bytes, and only the new text loses what it cannot hold.
+void TestProfileFile::textTheFileCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("readBack");
+    const QByteArray rest = "\r\n[DESTINATION]\r\n1=" + sjis(QStringLiteral("会議室")) + "\r\n2=\xED\x40\r\n";
+    const QByteArray restUtf8 = QByteArray("\r\n[DESTINATION]\r\n1=会議室\r\n2=纊\r\n");
+    QTest::newRow("kanji beyond the code page")
+        << "[SETTING]\r\nUSR=" + sjis(QStringLiteral("山田")) + rest << QStringLiteral("𠮷田")
+        << "[SETTING]\r\nUSR=𠮷田" + restUtf8 << QStringLiteral("𠮷田");
+    QTest::newRow("emoji") << "[SETTING]\r\nUSR=x" + rest << QStringLiteral("会議中\U0001F4DE")
+                           << "[SETTING]\r\nUSR=会議中\U0001F4DE" + restUtf8 << QStringLiteral("会議中\U0001F4DE");
+    // 0xC2 0xA1 is "ﾂ｡" in the code page and a valid UTF-8 "¡".
+    QTest::newRow("bytes that read as utf-8")
+        << "[SETTING]\nUSR=" + sjis(QStringLiteral("ｱ")) + "\n" << QStringLiteral("ﾂ｡")
+        << QByteArray("[SETTING]\nUSR=ﾂ｡\n") << QStringLiteral("ﾂ｡");
+    QTest::newRow("file that does not convert")
+        << "[SETTING]\r\nUSR=" + sjis(QStringLiteral("山田")) + "\r\nX=\x80" + rest << QStringLiteral("𠮷田")
+        << "[SETTING]\r\nUSR=" + sjis(QStringLiteral("𠮷田")) + "\r\nX=\x80" + rest
+        << cp932_->toUnicode(sjis(QStringLiteral("𠮷田")));
+}
+
+void TestProfileFile::textTheFileCannotHold()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, readBack);
+    writeAll(path(), contents);
+    ProfileFile ini(path(), *utf8_);
+    ini.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), text);
+    QCOMPARE(readAll(path()).toHex(' '), after.toHex(' '));
+    QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("USR"), QString()), readBack);
+    if (contents.contains("[DESTINATION]"))
+        QCOMPARE(ini.readString(QStringLiteral("DESTINATION"), QStringLiteral("1"), QString()), QStringLiteral("会議室"));
+}
+
 QTEST_GUILESS_MAIN(TestProfileFile)
 #include "tst_profile_file.moc"
 
@@ -441,6 +580,7 @@ void TestProfileFile::killDuringSaveLeavesOldOrNew()
     std::uniform_int_distribution<int> killAfterUs(0, 3000);
     int mixed = 0;
     int sawNew = 0;
+    int leftOvers = 0;
     constexpr int Rounds = 300;
     for (int round = 0; round < Rounds; ++round) {
         writeAll(path(), oldFile);
@@ -481,9 +621,31 @@ void TestProfileFile::killDuringSaveLeavesOldOrNew()
         else if (now != oldFile)
             ++mixed;
         ProfileFile ini(path(), *utf8_);
-        ini.removeStaleTemporaries();
+        leftOvers += ini.removeStaleTemporaries();
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"KorvelPop.ini"});
     }
     QCOMPARE(mixed, 0);
-    qInfo("%d of %d rounds ended with the new file", sawNew, Rounds);
+    qInfo("%d of %d rounds ended with the new file; %d left a temporary file", sawNew, Rounds, leftOvers);
+}
+
+// Files a user keeps beside the settings file, named like it, are theirs:
+// clearing the left-overs of killed saves never takes them.
+void TestProfileFile::usersOwnFilesBesideItStay()
+{
+    const QStringList own{"KorvelPop.ini.backup", "KorvelPop.ini.old001", "KorvelPop.ini.readme",
+                          "KorvelPop.ini.2024ab", ".KorvelPop.ini.abcdef", "KorvelPop.ini.lock"};
+    for (const QString& name : own)
+        writeAll(dir_->filePath(name), "mine\n");
+    writeAll(path(), "[SETTING]\nURL=http://h/f\n");
+    ProfileFile ini(path(), *utf8_);
+    ini.writeString(QStringLiteral("SETTING"), QStringLiteral("USR"), QStringLiteral("taro"));
+    QCOMPARE(ini.removeStaleTemporaries(), 0);
+    QStringList expected = own;
+    expected << QStringLiteral("KorvelPop.ini");
+    expected.sort();
+    QStringList entries = QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden);
+    entries.sort();
+    QCOMPARE(entries, expected);
+    for (const QString& name : own)
+        QCOMPARE(readAll(dir_->filePath(name)), QByteArray("mine\n"));
 }

@@ -22,7 +22,7 @@ private slots:
     void everyCloseStoresTheList_data();
     void everyCloseStoresTheList();
     void keepsAtMost100();
-    void blankDestinationCutsNothing();
+    void blankStoredEntryEndsTheList();
 
 private:
     QString write(const QByteArray& destinationSection);
@@ -184,24 +184,27 @@ void TestDestForm::keepsAtMost100()
     QCOMPARE(ProfileFile(path, *cp).readString("DESTINATION", "101", "none"), QStringLiteral("none"));
 }
 
-void TestDestForm::blankDestinationCutsNothing()
+void TestDestForm::blankStoredEntryEndsTheList()
 {
-    // One blank entry stored by an older version among four.
+    // A blank entry among four, as a hand edit or an older version left it:
+    // the list ends there, and the closing stores what was shown, readable
+    // whole at the next opening.
     const QString path = write("1=a\n2= \n3=b\n4=c\n");
     {
         ProfileFile ini(path, *cp);
         TDestForm form(nullptr, ini);
-        QCOMPARE(form.destinations().items, (QStringList{"a", "b", "c"}));
+        QCOMPARE(form.destinations().items, QStringList{"a"});
         for (const char* text : {"   ", "d", "e"}) {
             form.CommentList->setEditText(QString::fromLatin1(text));
             form.AddButton->click();
         }
-        QCOMPARE(form.destinations().items, (QStringList{"a", "b", "c", "d", "e"}));
+        QCOMPARE(form.destinations().items, (QStringList{"a", "d", "e"}));
         form.CanButton->click();
     }
     ProfileFile ini(path, *cp);
+    QCOMPARE(ini.readString("DESTINATION", "4", "none"), QStringLiteral("none"));
     TDestForm again(nullptr, ini);
-    QCOMPARE(again.destinations().items, (QStringList{"a", "b", "c", "d", "e"}));
+    QCOMPARE(again.destinations().items, (QStringList{"a", "d", "e"}));
 }
 
 QTEST_MAIN(TestDestForm)

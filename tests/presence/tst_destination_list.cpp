@@ -18,10 +18,11 @@ void TestDestinationList::readStopsAtTheFirstGap_data()
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("1 2 4") << QByteArray("1=a\n2=b\n4=d\n") << QStringList{"a", "b"};
-    // A blank left by an older version is read past, not taken as the end.
-    QTest::newRow("empty 2") << QByteArray("1=a\n2=\n3=c\n") << QStringList{"a", "c"};
-    QTest::newRow("spaces 2") << QByteArray("1=a\n2=   \n3=c\n4=d\n") << QStringList{"a", "c", "d"};
-    QTest::newRow("full-width spaces 2") << QByteArray("1=a\n2=\u3000\u3000\n3=c\n") << QStringList{"a", "c"};
+    // An empty key is the end of the list, like a missing one.
+    QTest::newRow("empty 2") << QByteArray("1=a\n2=\n3=c\n") << QStringList{"a"};
+    QTest::newRow("empty 1") << QByteArray("1=\n2=b\n") << QStringList{};
+    QTest::newRow("spaces 2") << QByteArray("1=a\n2=   \n3=c\n4=d\n") << QStringList{"a"};
+    QTest::newRow("full-width spaces 2") << QByteArray("1=a\n2=\u3000\u3000\n3=c\n") << QStringList{"a"};
     QTest::newRow("none") << QByteArray("DEFAULT=x\n") << QStringList{};
     QByteArray many;
     QStringList first100;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextBoundaryFinder>
 
 #include "core/profile_file.h"
 #include "platform/code_page.h"
@@ -25,6 +26,7 @@ private slots:
     void readableReturnTime();
     void remindsOncePerAwayPeriod();
     void offerFillsSelectsAndCuts();
+    void cutNeverSplitsACharacter_data();
     void cutNeverSplitsACharacter();
 };
 
@@ -93,26 +95,51 @@ void TestReturnOffer::offerFillsSelectsAndCuts()
     QTest::keyClicks(dest.CommentList->lineEdit(), "Osaka");
     QCOMPARE(dest.CommentList->currentText(), QStringLiteral("Osaka"));
 
-    // A subject longer than the field shows is cut to what it shows.
+    // A subject longer than the field shows is cut to what it shows, with a
+    // mark that says so; what the field shows is what goes to the portal.
     const QString longSubject = QString(200, QChar(u'会'));
     OfferDestination(dest, longSubject, QTime(9, 5));
     const QString shown = dest.CommentList->currentText();
+    QVERIFY2(shown.endsWith(QStringLiteral("…")), qPrintable(shown));
     QVERIFY(shown.size() > 5 && shown.size() < longSubject.size());
-    QVERIFY(longSubject.startsWith(shown));
+    QVERIFY(longSubject.startsWith(shown.chopped(1)));
     QVERIFY(dest.CommentList->fontMetrics().horizontalAdvance(shown) <= dest.CommentList->width());
+    QCOMPARE(dest.CommentList->lineEdit()->selectedText(), shown);
     QCOMPARE(dest.ComeBackList->currentText(), QStringLiteral("09:05～"));
     dest.done(TDestForm::Cancel);
 }
 
+// Cut at every width: whole characters as the reader sees them (a kanji with
+// its variant selector, an emoji sequence), the mark after them, never wider
+// than the width but for the mark alone.
+void TestReturnOffer::cutNeverSplitsACharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("surrogate pairs") << QStringLiteral("a\U0001F600b\U0001F600c");
+    QTest::newRow("variation selectors") << QStringLiteral("葛\U000E0100城\U000E0100市\U000E0100");
+    QTest::newRow("emoji sequences") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467会議\U0001F44D\U0001F3FD");
+    QTest::newRow("blank before the cut") << QStringLiteral("定例    会議室の予約確認");
+}
+
 void TestReturnOffer::cutNeverSplitsACharacter()
 {
+    QFETCH(QString, text);
     const QFontMetrics metrics(QFont(QStringLiteral("Sans"), 10));
-    const QString text = QStringLiteral("a\U0001F600b\U0001F600c");
+    const QString mark = QStringLiteral("…");
     for (int width = 0; width < metrics.horizontalAdvance(text) + 2; ++width) {
         const QString cut = CutToWidth(text, metrics, width);
-        QVERIFY(text.startsWith(cut));
-        QVERIFY(cut.isEmpty() || !cut.back().isHighSurrogate());
-        QVERIFY(cut == text || metrics.horizontalAdvance(cut) <= width);
+        if (cut == text) {
+            QVERIFY(metrics.horizontalAdvance(text) <= width);
+            continue;
+        }
+        QVERIFY2(cut.endsWith(mark), qPrintable(cut));
+        const QString kept = cut.chopped(mark.size());
+        QVERIFY(text.startsWith(kept));
+        QVERIFY(kept.isEmpty() || !kept.back().isSpace());
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        graphemes.setPosition(kept.size());
+        QVERIFY2(graphemes.isAtBoundary(), qPrintable(QStringLiteral("%1 at %2").arg(cut).arg(width)));
+        QVERIFY(kept.isEmpty() || metrics.horizontalAdvance(cut) <= width);
     }
 }
 

@@ -93,7 +93,8 @@ private slots:
     void saveWritesEveryKeyInOrder();
     void clampedValuesAreSavedClamped();
     void emptyPasswordIsAnEmptyLine();
-    void missingSoundFileSwitchesToPattern();
+    void missingSoundFileStaysChosen();
+    void fileFromWindowsKeepsItsBytes();
 };
 
 void TestSettingsLoadSave::load_data()
@@ -181,26 +182,55 @@ void TestSettingsLoadSave::emptyPasswordIsAnEmptyLine()
     QCOMPARE(MainFormProbe::controls(form).PwdEdit->text(), QString());
 }
 
-void TestSettingsLoadSave::missingSoundFileSwitchesToPattern()
+// A sound file that is not there at start (a drive mounted later, a share
+// not yet connected) stays chosen: the alarm itself falls back to the pattern
+// sound while the file cannot be played.
+void TestSettingsLoadSave::missingSoundFileStaysChosen()
 {
     FakeDesktop fake;
-    const QString gone = fake.dir.filePath(QStringLiteral("gone.wav"));
-    writeFile(fake.settingsPath(), "[SOUND]\nPATTERN=0\nFILENAME=" + gone.toUtf8() + "\n");
+    const QString later = fake.dir.filePath(QStringLiteral("mounted-later/着信.wav"));
+    const QByteArray file = "[SOUND]\nPATTERN=0\nFILENAME=" + later.toUtf8() + "\n";
+    writeFile(fake.settingsPath(), file);
     TMainForm form(fake.desktop());
-    QCOMPARE(MainFormProbe::controls(form).SoundFileName->fileName(), QString());
-    QVERIFY(MainFormProbe::controls(form).PatternSound->isChecked());
-    QVERIFY(!MainFormProbe::controls(form).FileSound->isChecked());
+    QCOMPARE(MainFormProbe::controls(form).SoundFileName->fileName(), later);
+    QVERIFY(MainFormProbe::controls(form).FileSound->isChecked());
+    QVERIFY(!MainFormProbe::controls(form).PatternSound->isChecked());
     form.SaveSettings();
     const QByteArray saved = readFile(fake.settingsPath());
-    QVERIFY(saved.contains("PATTERN=1\n"));
-    QVERIFY(saved.contains("FILENAME=\n"));
+    QVERIFY2(saved.startsWith(file), saved.constData());
+    QVERIFY(saved.contains("\nPATTERN=0\n"));
+}
 
-    // A file that exists stays chosen.
-    writeFile(gone, "RIFF");
-    writeFile(fake.settingsPath(), "[SOUND]\nPATTERN=0\nFILENAME=" + gone.toUtf8() + "\n");
+// A settings file brought from a Japanese Windows system is in its code
+// page: it reads as the user wrote it, and a save keeps the bytes of every
+// value it does not change.
+void TestSettingsLoadSave::fileFromWindowsKeepsItsBytes()
+{
+    FakeDesktop fake;
+    const std::unique_ptr<CodePage> cp932 = MakeCodePage("CP932");
+    const QString wav = fake.dir.filePath(QStringLiteral("着信音.wav"));
+    writeFile(wav, "RIFF");
+    const QByteArray file = "[SETTING]\r\nURL=http://portal/top\r\nUSR=" + cp932->fromUnicode(QStringLiteral("山田"))
+        + "\r\n[SOUND]\r\nPATTERN=0\r\nFILENAME=" + cp932->fromUnicode(wav) + "\r\n[DESTINATION]\r\n1="
+        + cp932->fromUnicode(QStringLiteral("第3会議室")) + "\r\n";
+    writeFile(fake.settingsPath(), file);
+    TMainForm form(fake.desktop());
+    const SettingsControls& c = MainFormProbe::controls(form);
+    QCOMPARE(c.UsrEdit->text(), QStringLiteral("山田"));
+    QCOMPARE(c.SoundFileName->fileName(), wav);
+    QVERIFY(c.FileSound->isChecked());
+    form.SaveSettings();
+    const QByteArray saved = readFile(fake.settingsPath());
+    for (const QByteArray& line : file.split('\n'))
+        QVERIFY2(saved.contains(line + '\n'), line.constData());
+    QVERIFY(saved.contains("\r\nPATTERN=0\r\n"));
+
+    // A value the user changes is written in the file's own code page.
+    c.UsrEdit->setText(QStringLiteral("佐藤"));
+    form.SaveSettings();
+    QVERIFY(readFile(fake.settingsPath()).contains("\r\nUSR=" + cp932->fromUnicode(QStringLiteral("佐藤")) + "\r\n"));
     form.LoadSettings();
-    QCOMPARE(MainFormProbe::controls(form).SoundFileName->fileName(), gone);
-    QVERIFY(MainFormProbe::controls(form).FileSound->isChecked());
+    QCOMPARE(c.UsrEdit->text(), QStringLiteral("佐藤"));
 }
 
 QTEST_MAIN(TestSettingsLoadSave)
