@@ -29,6 +29,11 @@ QByteArray convert(const QByteArray& from, const QByteArray& to, const QByteArra
             // input unit and mark the spot so the rest still converts.
             out.append(replacement);
             size_t step = from.startsWith("UTF-16") ? 2 : 1;
+            if (from == "UTF-8" && inLeft > 0) {
+                // One mark for the whole character, not one per byte of it.
+                const auto lead = static_cast<unsigned char>(*in);
+                step = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            }
             if (step > inLeft)
                 step = inLeft;
             in += step;

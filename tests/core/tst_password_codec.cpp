@@ -101,6 +101,8 @@ void TestPasswordCodec::cp932MapsWaveDashToFullwidthTilde()
     QCOMPARE(cp->toUnicode(QByteArray::fromHex("8160")), QStringLiteral("～"));
     // A byte sequence with no mapping still converts the rest.
     QCOMPARE(cp->toUnicode(QByteArray("a\x81")).left(1), QStringLiteral("a"));
+    // A character the code page lacks becomes one mark, whatever its length.
+    QCOMPARE(cp->fromUnicode(QStringLiteral("山\U00020BB7田😀é")), QByteArray("\x8e\x52?\x93\x63??"));
 }
 
 QTEST_GUILESS_MAIN(TestPasswordCodec)
