@@ -50,7 +50,7 @@ if [ "$mode" = package ]; then
   if [ -n "${KORVEL_BROWSER_PROBE:-}" ]; then
     browser=$(echo "$work"/cpack/korvelpop-browser_*.deb)
     [ -f "$browser" ] || { echo "FAIL: no korvelpop-browser package" >&2; exit 1; }
-    [ "$(dpkg-deb -f "$agent" Recommends)" = korvelpop-browser ] || fail "korvelpop does not recommend korvelpop-browser"
+    [ "$(dpkg-deb -f "$agent" Recommends)" = "korvelpop-browser, libwayland-client0" ] || fail "korvelpop does not recommend korvelpop-browser and the Wayland client library"
     bdepends=$(dpkg-deb -f "$browser" Depends)
     echo "korvelpop-browser Depends: $bdepends"
     grep -q "libqt6webenginewidgets6" <<<"$bdepends" || fail "korvelpop-browser does not depend on the web engine"
