@@ -173,4 +173,4 @@ std::unique_ptr<NotificationSender> MakeDBusNotificationSender(const QDBusConnec
     return std::make_unique<DBusNotificationSender>(bus, appName);
 }
 
-#include "notifications_dbus.moc"
+#include "notifications_dbus_linux.moc"
