@@ -106,14 +106,23 @@ public:
         notices.append({title, text, icon, timeoutMs});
     }
     void close() override { ++closes; }
+    void showNotice(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) override
+    {
+        sideNotices.append({title, text, icon, timeoutMs});
+    }
 
     void userClicks() { emit clicked(); }
+    void userDismisses() { emit dismissed(); }
     void serviceFails() { emit failed(); }
+    void noticeFails() { emit noticeFailed(); }
     void expires() { emit closed(); }
 
     bool running = true;
+    // The balloons, as show() was given them.
     QList<Notice> notices;
     int closes = 0;
+    // What showNotice() was given: the notices beside the balloon.
+    QList<Notice> sideNotices;
 };
 
 class FakeTrayPlatform final : public TrayPlatform {
