@@ -8,8 +8,9 @@ bool IdleCheckSeesNothing(TMainForm& form, IdleWatch& idle, const IdleWatch::Sam
     switch (idle.look(sample)) {
     case IdleWatch::Sight::Sees: return false;
     case IdleWatch::Sight::BlindFromTheStart:
-        form.ShowBalloon(form.windowTitle(), PresenceTexts::IdleUndetectable, BalloonIcon::Warning,
-                         BalloonTimeout::Usual);
+        // Beside the login's status balloon of a moment ago, not over it.
+        form.ShowNotice(form.windowTitle(), PresenceTexts::IdleUndetectable, BalloonIcon::Warning,
+                        BalloonTimeout::Usual);
         return true;
     case IdleWatch::Sight::Blind: return true;
     }

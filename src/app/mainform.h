@@ -115,6 +115,8 @@ public:
     void CreateTrayIcon(); // shown at once, deaf to the mouse
     void CreateTrayMenu(); // with the rest of the window
     void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
+    // A notice that must not hide the balloon showing now (see TrayControls).
+    void ShowNotice(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void HideBalloon();
     void CoolTrayIcon1MouseEnter();
     void CoolTrayIcon1BalloonHintClick();
@@ -210,6 +212,7 @@ public:
     void TrayIconClicked();
     // A click on a balloon: the return prompt's runs the presence command.
     void TrayBalloonClicked();
+    void TrayBalloonDismissed();
     void OfferCalendarAppointment(TDestForm& dest);
     QDateTime WallNow() const;
 

@@ -231,6 +231,14 @@ void TMainForm::TrayBalloonClicked()
         ZAI1Click();
 }
 
+void TMainForm::TrayBalloonDismissed()
+{
+    // The user has seen the news (the alarm stops), but closing the return
+    // prompt is no answer to it: it does not bring the user back.
+    returnPromptShowing_ = false;
+    CoolTrayIcon1BalloonHintClick();
+}
+
 void TMainForm::OfferCalendarAppointment(TDestForm& dest)
 {
     const std::unique_ptr<CalendarSource> calendar = MakeCalendarSource(

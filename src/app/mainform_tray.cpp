@@ -15,6 +15,8 @@ void TMainForm::CreateTrayIcon()
     connect(Tray.CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
     connect(Tray.CoolTrayIcon1, &TrayIcon::click, this, guarded(&TMainForm::TrayIconClicked));
     connect(Tray.CoolTrayIcon1, &TrayIcon::balloonHintClick, this, guarded(&TMainForm::TrayBalloonClicked));
+    // Closed by the user: seen, though not chosen.
+    connect(Tray.CoolTrayIcon1, &TrayIcon::balloonDismissed, this, guarded(&TMainForm::TrayBalloonDismissed));
     // Opening the menu counts as a click on the balloon.
     connect(Tray.CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
 }
@@ -35,6 +37,11 @@ void TMainForm::ShowBalloon(const QString& title, const QString& text, BalloonIc
 {
     returnPromptShowing_ = false;
     Tray.showBalloon(title, text, icon, timeout);
+}
+
+void TMainForm::ShowNotice(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout)
+{
+    Tray.showNotice(title, text, icon, timeout);
 }
 
 void TMainForm::HideBalloon()

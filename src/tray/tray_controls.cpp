@@ -64,7 +64,7 @@ void TrayControls::createIcon(QWidget* owner, TrayPlatform& given, const CodePag
     CoolTrayIcon1->setPopupMenu(PopupMenu1);
     CoolTrayIcon1->setIconVisible(true);
     QObject::connect(CoolTrayIcon1, &TrayIcon::trayStillMissing, owner, [this, owner] {
-        showBalloon(owner->windowTitle(), TrayTexts::TrayMissing, BalloonIcon::Warning, BalloonTimeout::Advice);
+        showNotice(owner->windowTitle(), TrayTexts::TrayMissing, BalloonIcon::Warning, BalloonTimeout::Advice);
     });
 }
 
@@ -141,6 +141,16 @@ void TrayControls::showBalloon(const QString& title, const QString& text, Balloo
     helpForm_->TrayCursorPos = TrayCursorPos;
     helpForm_->ShowBalloonWindow(title, text, icon,
                                  timeout == BalloonTimeout::UntilClosed ? BalloonTimeout::Longest : timeout);
+}
+
+void TrayControls::showNotice(const QString& title, const QString& text, BalloonIcon icon,
+                              std::chrono::seconds timeout)
+{
+    if (CoolTrayIcon1 && UseTrayBalloon(HasNotificationService)) {
+        CoolTrayIcon1->showNotice(title, text, icon, timeout);
+        return;
+    }
+    showBalloon(title, text, icon, timeout);
 }
 
 void TrayControls::hideBalloon()

@@ -74,6 +74,9 @@ struct TrayControls {
 
     void showBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void hideBalloon();
+    // A notice that must not hide the balloon showing now (where the desktop
+    // can show both); else the balloon's way.
+    void showNotice(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     // The pointer came to the icon.
     void notePointer();
     void setMouseEnabled(bool enabled);

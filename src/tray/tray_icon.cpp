@@ -11,6 +11,13 @@
 #include "tray/balloon_text.h"
 #include "tray/image_list.h"
 
+namespace {
+int inMs(std::chrono::seconds timeout)
+{
+    return static_cast<int>(std::chrono::milliseconds(timeout).count());
+}
+} // namespace
+
 TrayIcon::TrayIcon(TrayPlatform& platform, const CodePage& codePage, QObject* parent) :
     QObject(parent),
     platform_(platform),
@@ -47,6 +54,16 @@ TrayIcon::TrayIcon(TrayPlatform& platform, const CodePage& codePage, QObject* pa
                 balloonShowing_ = false;
         });
         connect(notifications_, &NotificationSender::failed, this, &TrayIcon::onNotificationFailed);
+        connect(notifications_, &NotificationSender::dismissed, this, [this] {
+            if (lastBalloon_.route != BalloonRoute::Notification || !balloonShowing_)
+                return;
+            balloonShowing_ = false;
+            if (enabled_)
+                emit balloonDismissed();
+        });
+        connect(notifications_, &NotificationSender::noticeFailed, this, [this] {
+            host_->showMessage(lastNotice_.title, lastNotice_.text, lastNotice_.icon, inMs(lastNotice_.timeout));
+        });
     }
 }
 
@@ -219,12 +236,6 @@ bool TrayIcon::trayAvailable() const
     return host_->trayAvailable();
 }
 
-namespace {
-int inMs(std::chrono::seconds timeout)
-{
-    return static_cast<int>(std::chrono::milliseconds(timeout).count());
-}
-} // namespace
 
 void TrayIcon::showBalloonHint(const QString& title, const QString& text, BalloonIcon icon,
                                std::chrono::seconds timeout)
@@ -241,6 +252,20 @@ void TrayIcon::showBalloonHint(const QString& title, const QString& text, Balloo
         lastBalloon_.route = BalloonRoute::HostMessage;
         host_->showMessage(lastBalloon_.title, lastBalloon_.text, lastBalloon_.icon, inMs(timeout));
     }
+}
+
+void TrayIcon::showNotice(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout)
+{
+    if (!notifications_ || !notifications_->available()) {
+        showBalloonHint(title, text, icon, timeout);
+        return;
+    }
+    lastNotice_.title = CutToBytes(title, TrayBalloonTitleBytes, codePage_);
+    lastNotice_.text = CutToBytes(text, TrayBalloonTextBytes, codePage_);
+    lastNotice_.icon = IsBalloonIcon(icon) ? icon : BalloonIcon::None;
+    lastNotice_.timeout = timeout;
+    lastNotice_.route = BalloonRoute::Notification;
+    notifications_->showNotice(lastNotice_.title, lastNotice_.text, lastNotice_.icon, inMs(timeout));
 }
 
 void TrayIcon::hideBalloonHint()

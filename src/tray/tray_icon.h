@@ -98,7 +98,12 @@ public:
     // to the host's own balloon.
     void showBalloonHint(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void hideBalloonHint();
+    // A notice beside the balloon: it neither replaces the balloon nor is
+    // replaced by it, and answers no click. Where the desktop's notification
+    // service cannot show it, it goes the balloon's way instead.
+    void showNotice(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     Balloon lastBalloon() const { return lastBalloon_; }
+    Balloon lastNotice() const { return lastNotice_; }
     bool balloonShowing() const { return balloonShowing_; }
 
     bool trayAvailable() const;
@@ -113,6 +118,8 @@ signals:
     void dblClick();
     void mouseEnter();
     void balloonHintClick();
+    // The user closed the balloon without choosing it.
+    void balloonDismissed();
     // The menu is about to open.
     void popupOpening();
     // No tray has appeared within TrayMissingNoticeMs of the icon's creation;
@@ -152,6 +159,7 @@ private:
     QPointer<QWidget> minimizeWindow_;
     Picture picture_;
     Balloon lastBalloon_;
+    Balloon lastNotice_;
     bool balloonShowing_ = false;
     int badge_ = 0;
     TrayClickRule clickRule_;

@@ -59,6 +59,7 @@ private slots:
     void resumeSumsUpAtOnce();
     void quietWithoutNewsSaysNothing();
     void quietCountsItemsAndKeepsThemUnread();
+    void dismissedBalloonIsSeen();
     void desktopQuietHoldsUntilItEnds();
     void switchesStoredInTheirOwnSection();
     void offByDefault();
@@ -179,6 +180,20 @@ void TestExtras::quietCountsItemsAndKeepsThemUnread()
     x.agent.fake.tray.clock.advance(1000);
     QVERIFY(MainFormProbe::notes(x.form()).form(NoteKind::Mail));
     QCOMPARE(x.icon().badge(), 0);
+}
+
+void TestExtras::dismissedBalloonIsSeen()
+{
+    // Daemons such as xfce4-notifyd and dunst close a balloon on a body
+    // click without invoking its action: the user has seen the news.
+    Extras x;
+    x.form().Timer1Timer();
+    QVERIFY(x.ringing());
+    x.agent.fake.tray.notifier.userDismisses();
+    QVERIFY(!x.ringing());
+    QVERIFY(!x.icon().balloonShowing());
+    // The news still wait for the click on the icon.
+    QCOMPARE(x.icon().iconList(), x.tray().AlarmImage);
 }
 
 void TestExtras::desktopQuietHoldsUntilItEnds()

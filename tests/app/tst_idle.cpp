@@ -412,7 +412,9 @@ void TestIdle::desktopThatSeesNothingNeverGoesAway()
     Ticks(agent, 400);
     QCOMPARE(agent.operations(), QStringList{});
     QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
-    const auto notices = agent.fake.tray.notifier.notices;
+    // A notice of its own, beside the login's status balloon, not over it.
+    QVERIFY(agent.fake.tray.notifier.notices.isEmpty());
+    const auto notices = agent.fake.tray.notifier.sideNotices;
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().title, agent.form->windowTitle());
     QCOMPARE(notices.first().text,

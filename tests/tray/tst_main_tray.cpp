@@ -320,12 +320,12 @@ void TestMainTray::desktopWithoutATrayIsToldOnce()
         agent.tray.host()->trayAppears();
     }
     agent.tray.clock.advance(TrayIcon::TrayMissingNoticeMs - 1 - std::max(trayAppearsAfterMs, 0));
-    QCOMPARE(agent.tray.notifier.notices.size(), 0);
+    QCOMPARE(agent.tray.notifier.sideNotices.size(), 0);
     agent.tray.clock.advance(1);
     agent.tray.clock.advance(10 * TrayIcon::TrayMissingNoticeMs);
-    QCOMPARE(agent.tray.notifier.notices.size(), notices);
+    QCOMPARE(agent.tray.notifier.sideNotices.size(), notices);
     if (notices) {
-        const auto notice = agent.tray.notifier.notices.first();
+        const auto notice = agent.tray.notifier.sideNotices.first();
         QCOMPARE(notice.title, Title);
         QVERIFY(notice.text.startsWith(QStringLiteral("通知領域（ｼｽﾃﾑﾄﾚｲ）が見つかりません。")));
         QVERIFY(notice.text.contains(QStringLiteral("gnome-shell-extension-appindicator")));
