@@ -14,8 +14,9 @@ tools (gdbus, xprop, xwininfo, xdotool, xwd).
       out
   desktop_look.py first-menu MONITOR-LOG SERVICE
       from a dbus-monitor log: the Menu path in the first answer the tray host
-      got when it read all of the item's properties, and what the host's first
-      GetLayout on that path came back with ("layout" or the error's name)
+      got when it read the item's menu (with all of the item's properties, or
+      that one alone), and what the host's first GetLayout on that path came
+      back with ("layout" or the error's name)
   desktop_look.py notes
       the sticky notes: one line per window "ID X Y W H MAPSTATE COLOUR
       STATES", top to bottom
@@ -151,17 +152,23 @@ def first_menu(log, service):
                 return fields, body
         return None, None
 
-    first = next((f for f, _ in messages if f["kind"] == "method call" and f.get("destination") == service
-                  and f.get("member") == "GetAll" and f.get("path") == "/StatusNotifierItem"), None)
+    def reads_menu(fields, body):
+        return fields["kind"] == "method call" and fields.get("destination") == service \
+            and fields.get("path") == "/StatusNotifierItem" \
+            and (fields.get("member") == "GetAll" or fields.get("member") == "Get" and 'string "Menu"' in body)
+
+    first = next((f for f, body in messages if reads_menu(f, [line.strip() for line in body])), None)
     if not first:
-        print("no host read the item's properties")
+        print("no host read the item's menu")
         return 1
     fields, body = answer(first)
     if not fields or fields["kind"] != "method return":
         print("the item did not answer the host's first read")
         return 1
     text = "\n".join(body)
-    m = re.search(r'string "Menu"\s+variant\s+object path "([^"]*)"', text)
+    pattern = r'string "Menu"\s+variant\s+object path "([^"]*)"' if first["member"] == "GetAll" \
+        else r'variant\s+object path "([^"]*)"'
+    m = re.search(pattern, text)
     menu_path = m.group(1) if m else "(none)"
     layout = next((f for f, _ in messages if f["kind"] == "method call" and f.get("destination") == service
                    and f.get("member") == "GetLayout" and f.get("path") == menu_path
@@ -180,7 +187,9 @@ def workarea():
     return values[:4]
 
 
-def notes():
+def notes(grab=xshot.grab):
+    """The notes as [id, x, y, w, h, map state, colour, states], top to bottom;
+    the colour read from the screen grab gives (width, height, RGB rows)."""
     ids = subprocess.run(["xdotool", "search", "--class", "KorvelPop"], capture_output=True, text=True).stdout.split()
     found = []
     for ident in ids:
@@ -197,7 +206,7 @@ def notes():
         found.append(["0x%x" % int(ident), geometry["Absolute upper-left X"], geometry["Absolute upper-left Y"],
                       size[0], size[1], state, "", states])
     if found:
-        width, height, rows = xshot.grab()
+        width, height, rows = grab()
         for note in found:
             x, y = note[1] + 3, note[2] + 2
             note[6] = rows[y][x * 3:x * 3 + 3].hex() if 0 <= x < width and 0 <= y < height else "off-screen"
@@ -215,9 +224,11 @@ def notes_shown():
     return 0 if len(shown) == 4 else 1
 
 
-def notes_placed():
-    found = notes()
-    left, top, width, height = workarea()
+def notes_placed(area=None, grab=xshot.grab):
+    """Prints why the notes are not as they should be inside the area (x, y, w,
+    h; the work area by default) and returns 1, or returns 0."""
+    found = notes(grab)
+    left, top, width, height = area or workarea()
     problems = []
     if len(found) != 4:
         problems.append("%d notes, not 4" % len(found))
