@@ -22,6 +22,10 @@ tools (gdbus, xprop, xwininfo, xdotool, xwd).
       STATES", top to bottom
   desktop_look.py notes-shown
       exits 0 when four notes are viewable and not hidden
+  desktop_look.py menu-shown
+      exits 0 when a menu of the agent's is on the screen: a window of its
+      directly on the root, viewable, placed without the window manager
+      (override-redirect), neither a note nor a hint
   desktop_look.py notes-placed
       exits 0 when four notes are viewable, not hidden, in their colours (mail,
       schedule, message, approval, top to bottom), inside the work area and
@@ -224,6 +228,19 @@ def notes_shown():
     return 0 if len(shown) == 4 else 1
 
 
+def menu_shown():
+    tree = run("xwininfo", "-root", "-children")
+    for ident, w, h in re.findall(r'^\s+(0x[0-9a-f]+) .*\("KorvelPop" "KorvelPop"\)\s+(\d+)x(\d+)[+-]', tree, re.M):
+        if (int(w), int(h)) == NOTE_SIZE:
+            continue
+        info = run("xwininfo", "-id", ident)
+        if "Map State: IsViewable" not in info or "Override Redirect State: yes" not in info:
+            continue
+        if "_NET_WM_WINDOW_TYPE_TOOLTIP" not in run("xprop", "-id", ident, "_NET_WM_WINDOW_TYPE"):
+            return 0
+    return 1
+
+
 def notes_placed(area=None, grab=xshot.grab):
     """Prints why the notes are not as they should be inside the area (x, y, w,
     h; the work area by default) and returns 1, or returns 0."""
@@ -258,6 +275,7 @@ def main(argv):
         "first-menu": (2, first_menu),
         "notes": (0, print_notes),
         "notes-shown": (0, notes_shown),
+        "menu-shown": (0, menu_shown),
         "notes-placed": (0, notes_placed),
     }
     if not argv or argv[0] not in commands or len(argv) - 1 != commands[argv[0]][0]:
