@@ -13,7 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils
   desktop-file-utils appstream librsvg2-bin dpkg-dev
   trayer dunst xdotool x11-apps x11-utils x11-xserver-utils
-  kwin-x11 xfce4-panel xfconf xwayland
+  kwin-x11 xfce4-panel xfconf xwayland grim
 )
 
 missing=()

@@ -8,8 +8,11 @@
 #
 # Source it, then:
 #   wdesk_start FOLDER   starts everything; exports DBUS_SESSION_BUS_ADDRESS,
-#                        WAYLAND_DISPLAY (the socket's full path), SWAYSOCK,
-#                        DISPLAY (Xwayland) and XDG_SESSION_TYPE=wayland
+#                        WAYLAND_DISPLAY (the socket's full path), DISPLAY
+#                        (Xwayland) and, as a sway session has them,
+#                        SWAYSOCK and I3SOCK (sway's IPC socket, which sway
+#                        gives its children under both names),
+#                        XDG_SESSION_TYPE=wayland and XDG_CURRENT_DESKTOP=sway
 #   vdesk_stop, vdesk_track, vdesk_wait_for as in scripts/virtual-desktop.sh
 # Screen size: VDESK_SIZE (default 1280x800).
 
@@ -83,7 +86,7 @@ SWAY
   socket=$(find "$runtime" -maxdepth 1 -name 'wayland-[0-9]*' -type s | head -n1)
   ipc=$(find "$runtime" -maxdepth 1 -name 'sway-ipc.*.sock' -type s | head -n1)
   [ -n "$socket" ] && [ -n "$ipc" ] || { echo "wayland-desktop: sway made no socket" >&2; return 1; }
-  export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc XDG_SESSION_TYPE=wayland
+  export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc I3SOCK=$ipc XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
   DISPLAY=$(head -n1 "$folder/sway/display")
   export DISPLAY
   # Xwayland lets in only the compositor's user; the caller is let in too.

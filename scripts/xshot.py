@@ -29,6 +29,17 @@ def grab():
     pixel_order = "<" if byte_order == 0 else ">"
     shifts = [(m & -m).bit_length() - 1 for m in masks]
     rows = []
+    if all(m >> s == 0xff and s % 8 == 0 for m, s in zip(masks, shifts)):
+        # Each colour a byte of its own (the usual 24-bit visuals): picked out
+        # by slices, without a Python step per pixel.
+        at = [s // 8 if byte_order == 0 else step - 1 - s // 8 for s in shifts]
+        for y in range(height):
+            line = data[start + y * bytes_per_line: start + y * bytes_per_line + width * step]
+            row = bytearray(width * 3)
+            for colour in range(3):
+                row[colour::3] = line[at[colour]::step]
+            rows.append(bytes(row))
+        return width, height, rows
     for y in range(height):
         line = data[start + y * bytes_per_line: start + y * bytes_per_line + width * step]
         if step == 4:

@@ -105,20 +105,24 @@ xdotool mousemove "$icon_x" "$icon_y" click 1
 points="8,7 8,52 8,97 8,142"
 expected="ff00ff 00ffff ffff00 00ff00"
 notes_shown() { [ "$(python3 "$root/scripts/xshot.py" pixels $points | tr '\n' ' ')" = "$expected " ]; }
-wait_for 10 "the notes did not appear in their colours at the top left (got: $(python3 "$root/scripts/xshot.py" pixels $points | tr '\n' ' '))" notes_shown
+vdesk_wait_for 10 notes_shown ||
+  fail "the notes did not appear in their colours at the top left (got: $(python3 "$root/scripts/xshot.py" pixels $points | tr '\n' ' '))"
 
-# An item of the tray menu chosen with KEYS (xdotool key names); a menu that
-# did not open in time is tried again, each try given a few seconds to show
-# its effect through CHECK.
+menu_shown() { python3 "$here/desktop_look.py" menu-shown; }
+# An item of the tray menu chosen with KEYS (xdotool key names) once the menu
+# is shown; a menu that did not open is tried again, each try given a few
+# seconds to show its effect through CHECK.
 choose_from_tray() { # choose_from_tray KEYS WHAT CHECK...
   local keys=$1 what=$2
   shift 2
   for _ in 1 2 3 4; do
+    vdesk_wait_for 5 eval '! menu_shown' || true # the last one has closed
     xdotool mousemove "$icon_x" "$icon_y" click 3
-    sleep 0.5
-    # shellcheck disable=SC2086 # one key name per word
-    xdotool key --delay 100 $keys
-    vdesk_wait_for 8 "$@" && return 0
+    if vdesk_wait_for 5 menu_shown; then
+      # shellcheck disable=SC2086 # one key name per word
+      xdotool key --delay 100 $keys
+      vdesk_wait_for 8 "$@" && return 0
+    fi
     xdotool key Escape Escape
   done
   fail "$what"
@@ -214,11 +218,15 @@ xdotool key ctrl+a
 xdotool type --delay 20 "$destination"
 xdotool mousemove $((X + 200)) $((Y + 70)) click 1
 xdotool type --delay 20 "$comeback"
+status_before=$(status_count)
 xdotool key alt+g
 wait_for 10 "no NotLives after Go" has_op NotLives
 away=$(last_call NotLives)
 grep -qxF "Comment=$destination" <<<"$away" || fail "NotLives destination: $away"
 grep -qxF "ComeBack=$comeback" <<<"$away" || fail "NotLives return: $away"
+
+# The agent holds still for a while after Go, then shows its status balloon.
+wait_for 15 "no status notification after the pause that follows Go" more_status
 
 # --- Back to present, so that the exit reports away once more.
 setlives_before=$(count_of SetLives)

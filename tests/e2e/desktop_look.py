@@ -14,13 +14,18 @@ tools (gdbus, xprop, xwininfo, xdotool, xwd).
       out
   desktop_look.py first-menu MONITOR-LOG SERVICE
       from a dbus-monitor log: the Menu path in the first answer the tray host
-      got when it read all of the item's properties, and what the host's first
-      GetLayout on that path came back with ("layout" or the error's name)
+      got when it read the item's menu (with all of the item's properties, or
+      that one alone), and what the host's first GetLayout on that path came
+      back with ("layout" or the error's name)
   desktop_look.py notes
       the sticky notes: one line per window "ID X Y W H MAPSTATE COLOUR
       STATES", top to bottom
   desktop_look.py notes-shown
       exits 0 when four notes are viewable and not hidden
+  desktop_look.py menu-shown
+      exits 0 when a menu of the agent's is on the screen: a window of its
+      directly on the root, viewable, placed without the window manager
+      (override-redirect), neither a note nor a hint
   desktop_look.py notes-placed
       exits 0 when four notes are viewable, not hidden, in their colours (mail,
       schedule, message, approval, top to bottom), inside the work area and
@@ -151,17 +156,23 @@ def first_menu(log, service):
                 return fields, body
         return None, None
 
-    first = next((f for f, _ in messages if f["kind"] == "method call" and f.get("destination") == service
-                  and f.get("member") == "GetAll" and f.get("path") == "/StatusNotifierItem"), None)
+    def reads_menu(fields, body):
+        return fields["kind"] == "method call" and fields.get("destination") == service \
+            and fields.get("path") == "/StatusNotifierItem" \
+            and (fields.get("member") == "GetAll" or fields.get("member") == "Get" and 'string "Menu"' in body)
+
+    first = next((f for f, body in messages if reads_menu(f, [line.strip() for line in body])), None)
     if not first:
-        print("no host read the item's properties")
+        print("no host read the item's menu")
         return 1
     fields, body = answer(first)
     if not fields or fields["kind"] != "method return":
         print("the item did not answer the host's first read")
         return 1
     text = "\n".join(body)
-    m = re.search(r'string "Menu"\s+variant\s+object path "([^"]*)"', text)
+    pattern = r'string "Menu"\s+variant\s+object path "([^"]*)"' if first["member"] == "GetAll" \
+        else r'variant\s+object path "([^"]*)"'
+    m = re.search(pattern, text)
     menu_path = m.group(1) if m else "(none)"
     layout = next((f for f, _ in messages if f["kind"] == "method call" and f.get("destination") == service
                    and f.get("member") == "GetLayout" and f.get("path") == menu_path
@@ -180,7 +191,9 @@ def workarea():
     return values[:4]
 
 
-def notes():
+def notes(grab=xshot.grab):
+    """The notes as [id, x, y, w, h, map state, colour, states], top to bottom;
+    the colour read from the screen grab gives (width, height, RGB rows)."""
     ids = subprocess.run(["xdotool", "search", "--class", "KorvelPop"], capture_output=True, text=True).stdout.split()
     found = []
     for ident in ids:
@@ -197,7 +210,7 @@ def notes():
         found.append(["0x%x" % int(ident), geometry["Absolute upper-left X"], geometry["Absolute upper-left Y"],
                       size[0], size[1], state, "", states])
     if found:
-        width, height, rows = xshot.grab()
+        width, height, rows = grab()
         for note in found:
             x, y = note[1] + 3, note[2] + 2
             note[6] = rows[y][x * 3:x * 3 + 3].hex() if 0 <= x < width and 0 <= y < height else "off-screen"
@@ -215,9 +228,24 @@ def notes_shown():
     return 0 if len(shown) == 4 else 1
 
 
-def notes_placed():
-    found = notes()
-    left, top, width, height = workarea()
+def menu_shown():
+    tree = run("xwininfo", "-root", "-children")
+    for ident, w, h in re.findall(r'^\s+(0x[0-9a-f]+) .*\("KorvelPop" "KorvelPop"\)\s+(\d+)x(\d+)[+-]', tree, re.M):
+        if (int(w), int(h)) == NOTE_SIZE:
+            continue
+        info = run("xwininfo", "-id", ident)
+        if "Map State: IsViewable" not in info or "Override Redirect State: yes" not in info:
+            continue
+        if "_NET_WM_WINDOW_TYPE_TOOLTIP" not in run("xprop", "-id", ident, "_NET_WM_WINDOW_TYPE"):
+            return 0
+    return 1
+
+
+def notes_placed(area=None, grab=xshot.grab):
+    """Prints why the notes are not as they should be inside the area (x, y, w,
+    h; the work area by default) and returns 1, or returns 0."""
+    found = notes(grab)
+    left, top, width, height = area or workarea()
     problems = []
     if len(found) != 4:
         problems.append("%d notes, not 4" % len(found))
@@ -247,6 +275,7 @@ def main(argv):
         "first-menu": (2, first_menu),
         "notes": (0, print_notes),
         "notes-shown": (0, notes_shown),
+        "menu-shown": (0, menu_shown),
         "notes-placed": (0, notes_placed),
     }
     if not argv or argv[0] not in commands or len(argv) - 1 != commands[argv[0]][0]:

@@ -20,7 +20,9 @@
 #                                 down with the desktop's state and let the
 #                                 test go on; e2e_finish ends the test, failed
 #                                 when one of them did
-# A test may define desktop_state, printed at every failure.
+# A test may define desktop_state, printed at every failure, and
+# desktop_shot FILE, which saves the screen as PNG where the X server's root
+# window does not show it (Xwayland).
 
 e2e_begin() {
   tmp=$(mktemp -d "${TMPDIR:-/tmp}/korvel-e2e.XXXXXX")
@@ -32,7 +34,9 @@ e2e_begin() {
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   export QT_QPA_PLATFORM=xcb LANG=C.UTF-8
-  unset WAYLAND_DISPLAY SESSION_MANAGER
+  # Nor does the caller's session reach the agent: these name the desktop it
+  # adapts to, and a desktop script sets those its desktop gives.
+  unset WAYLAND_DISPLAY SESSION_MANAGER XDG_SESSION_TYPE XDG_CURRENT_DESKTOP SWAYSOCK I3SOCK
 }
 
 e2e_cleanup() {
@@ -45,6 +49,7 @@ failed() {
   failures+=("$1")
   echo "FAILED: $1" >&2
   if declare -F desktop_state >/dev/null; then desktop_state >&2 || true; fi
+  save_screen || true
 }
 expect() { # expect WHAT COMMAND...
   local what=$1
@@ -75,9 +80,16 @@ fail() {
   echo "--- portal calls" >&2; cat "$tmp/calls.log" >&2 || true
   echo "--- notifications" >&2; cat "$tmp/desk/notifications.log" >&2 || true
   echo "--- agent" >&2; tail -n 30 "$tmp/agent.log" >&2 || true
-  python3 "$root/scripts/xshot.py" png "$tmp/failure.png" 2>/dev/null &&
-    echo "screen at the failure: $tmp/failure.png (KEEP_E2E=1 keeps it)" >&2
+  save_screen
   exit 1
+}
+# The screen at the first failure.
+save_screen() {
+  [ ! -e "$tmp/failure.png" ] || return 0
+  local shot=(python3 "$root/scripts/xshot.py" png)
+  if declare -F desktop_shot >/dev/null; then shot=(desktop_shot); fi
+  "${shot[@]}" "$tmp/failure.png" 2>/dev/null &&
+    echo "screen at the failure: $tmp/failure.png (KEEP_E2E=1 keeps it)" >&2
 }
 wait_for() { # wait_for SECONDS WHAT COMMAND...
   local seconds=$1 what=$2
