@@ -1,10 +1,9 @@
 #include "notify/sticky_notes.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "notify/fusen_geometry.h"
 #include "platform/handler_scope.h"
+#include "platform/window_hints.h"
 
 namespace {
 constexpr NoteKind Order[] = {NoteKind::Mail, NoteKind::Sched, NoteKind::Msg, NoteKind::Appro};
@@ -12,8 +11,7 @@ constexpr NoteKind Order[] = {NoteKind::Mail, NoteKind::Sched, NoteKind::Msg, No
 // The top left of the primary screen that no panel of the desktop covers.
 QRect AvailableArea()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    return FreeDesktopArea();
 }
 } // namespace
 

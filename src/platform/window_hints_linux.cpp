@@ -1,11 +1,20 @@
 #include "platform/window_hints.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
+#include <QScreen>
 #include <QWidget>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -88,4 +97,95 @@ void KeepOffTaskbar(QWidget& window)
         return;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.state, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.constData());
+}
+
+namespace {
+
+// The window manager's answer is small (a few KiB); a larger one is not
+// what we asked for.
+constexpr quint32 IpcAnswerMax = 1 << 20;
+constexpr int IpcWaitMs = 200;
+constexpr quint32 IpcGetWorkspaces = 1;
+
+// Every byte of `size`, within what is left of the wait.
+bool Transfer(int fd, char* data, size_t size, bool sending, int waitMs)
+{
+    while (size > 0) {
+        pollfd p{fd, short(sending ? POLLOUT : POLLIN), 0};
+        if (::poll(&p, 1, waitMs) <= 0)
+            return false;
+        const ssize_t n = sending ? ::send(fd, data, size, MSG_NOSIGNAL) : ::recv(fd, data, size, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// GET_WORKSPACES over the i3 IPC socket at path (sway speaks the same).
+QByteArray AskWorkspaces(const QByteArray& path)
+{
+    sockaddr_un address{};
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
+        return {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return {};
+    QByteArray answer;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 || errno == EINPROGRESS) {
+        QByteArray request("i3-ipc");
+        const quint32 header[2] = {0, IpcGetWorkspaces};
+        request.append(reinterpret_cast<const char*>(header), sizeof(header));
+        char head[14];
+        quint32 length = 0;
+        if (Transfer(fd, request.data(), size_t(request.size()), true, IpcWaitMs)
+            && Transfer(fd, head, sizeof(head), false, IpcWaitMs) && std::memcmp(head, "i3-ipc", 6) == 0) {
+            std::memcpy(&length, head + 6, sizeof(length));
+            if (length <= IpcAnswerMax) {
+                answer.resize(qsizetype(length));
+                if (!Transfer(fd, answer.data(), length, false, IpcWaitMs))
+                    answer.clear();
+            }
+        }
+    }
+    ::close(fd);
+    return answer;
+}
+
+} // namespace
+
+QRect FocusedWorkspaceIn(const QByteArray& json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    for (const QJsonValue& workspace : document.array()) {
+        const QJsonObject w = workspace.toObject();
+        if (!w.value(QLatin1String("focused")).toBool())
+            continue;
+        const QJsonObject r = w.value(QLatin1String("rect")).toObject();
+        const QRect rect(r.value(QLatin1String("x")).toInt(), r.value(QLatin1String("y")).toInt(),
+                         r.value(QLatin1String("width")).toInt(), r.value(QLatin1String("height")).toInt());
+        return rect.isValid() ? rect : QRect();
+    }
+    return {};
+}
+
+QRect FreeDesktopArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (!(FloatingWindowFlags() & Qt::X11BypassWindowManagerHint))
+        return available;
+    QByteArray socket = qgetenv("SWAYSOCK");
+    if (socket.isEmpty())
+        socket = qgetenv("I3SOCK");
+    const QRect workspace = FocusedWorkspaceIn(AskWorkspaces(socket));
+    // Within the screen the notes are placed on, or not at all.
+    return workspace.isValid() && (available.isEmpty() || available.intersects(workspace))
+        ? (available.isEmpty() ? workspace : available.intersected(workspace))
+        : available;
 }

@@ -1,5 +1,8 @@
 #include "platform/window_hints.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 // A tool window has no task-bar button and is never hidden for another
 // program's focus.
 Qt::WindowFlags FloatingWindowFlags()
@@ -8,6 +11,17 @@ Qt::WindowFlags FloatingWindowFlags()
 }
 
 void KeepOffTaskbar(QWidget&) {}
+
+QRect FreeDesktopArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect FocusedWorkspaceIn(const QByteArray&)
+{
+    return {};
+}
 
 bool TilingWindowManagerIn(const QByteArray&, bool, bool)
 {

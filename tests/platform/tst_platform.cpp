@@ -32,6 +32,8 @@ private slots:
     void lockBesideFileUsesTheRealPath();
     void trayWaitsForItemWatcher_data();
     void trayWaitsForItemWatcher();
+    void focusedWorkspace_data();
+    void focusedWorkspace();
     void tilingWindowManager_data();
     void tilingWindowManager();
     void windowSystem_data();
@@ -340,6 +342,29 @@ void TestPlatform::trayWaitsForItemWatcher()
     QFETCH(QByteArray, desktop);
     QFETCH(bool, waits);
     QCOMPARE(TrayWaitsForItemWatcherIn(sessionType, wayland, desktop), waits);
+}
+
+void TestPlatform::focusedWorkspace_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("the focused one, the bar at the top")
+        << QByteArray(R"([{"name":"1","focused":false,"rect":{"x":0,"y":0,"width":10,"height":10}},)"
+                      R"({"name":"2","focused":true,"rect":{"x":0,"y":30,"width":1280,"height":770}}])")
+        << QRect(0, 30, 1280, 770);
+    QTest::newRow("none focused") << QByteArray(R"([{"focused":false,"rect":{"x":0,"y":0,"width":9,"height":9}}])")
+                                  << QRect();
+    QTest::newRow("no answer") << QByteArray() << QRect();
+    QTest::newRow("not JSON") << QByteArray("i3-ipc garbage") << QRect();
+    QTest::newRow("an empty area") << QByteArray(R"([{"focused":true,"rect":{"x":0,"y":0,"width":0,"height":0}}])")
+                                   << QRect();
+}
+
+void TestPlatform::focusedWorkspace()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QRect, area);
+    QCOMPARE(FocusedWorkspaceIn(answer), area);
 }
 
 void TestPlatform::tilingWindowManager_data()
