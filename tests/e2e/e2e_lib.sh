@@ -34,6 +34,8 @@ e2e_begin() {
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   export QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+  # The helpers import each other; no byte-code is left in the source tree.
+  export PYTHONDONTWRITEBYTECODE=1
   # Nor does the caller's session reach the agent: these name the desktop it
   # adapts to, and a desktop script sets those its desktop gives.
   unset WAYLAND_DISPLAY SESSION_MANAGER XDG_SESSION_TYPE XDG_CURRENT_DESKTOP SWAYSOCK I3SOCK
