@@ -12,6 +12,7 @@
 
 #include "core/korvel_error.h"
 #include "fakes/fake_agent.h"
+#include "fakes/countdown.h"
 #include "fakes/main_form_probe.h"
 #include "fakes/sanitizers.h"
 #include "heap_peak.h"
@@ -224,6 +225,7 @@ void TestFaultTable::badAnswer()
     const QByteArray settingsBefore = p.agent->settingsFile();
     const QDateTime settingsTime = QFileInfo(p.agent->fake.settingsPath()).lastModified();
     const int rearms = MainFormProbe::pollRearms(f);
+    const CountdownWatch countdown(*MainFormProbe::timer1(f));
 
     QString shown;
     long long peak = 0;
@@ -248,8 +250,10 @@ void TestFaultTable::badAnswer()
     // The poll is over and the next one is due.
     QVERIFY(!MainFormProbe::pollBusy(f));
     QVERIFY(MainFormProbe::timer1(f)->isActive());
-    if (fault != "refused")
+    if (fault != "refused") {
         QCOMPARE(MainFormProbe::pollRearms(f), rearms + 1);
+        QVERIFY(countdown.restarted());
+    }
     QVERIFY(!MainFormProbe::closeRequested(f));
     QVERIFY(f.IsLoggedIn());
     // Nothing kept changed, unless the answer was a good one.

@@ -10,6 +10,7 @@
 
 #include "core/korvel_error.h"
 #include "fakes/fake_agent.h"
+#include "fakes/countdown.h"
 #include "fakes/main_form_probe.h"
 #include "settings/file_name_edit.h"
 #include "tray/image_list.h"
@@ -291,20 +292,31 @@ void TestPolling::loginPollLeavesTheTimerArmed()
 void TestPolling::everyEndOfAPollRestartsTheCountdown()
 {
     PollFixture p(true, true);
-    QVERIFY(MainFormProbe::timer1(p.form())->isActive());
+    QTimer& timer = *MainFormProbe::timer1(p.form());
+    QVERIFY(timer.isActive());
     const int before = MainFormProbe::pollRearms(p.form());
-    p.form().Timer1Timer();
-    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 1);
+    {
+        // The timer itself counts a whole interval from the poll's end.
+        CountdownWatch watch(timer);
+        for (int i = 0; i < 3; ++i)
+            p.form().Timer1Timer();
+        QVERIFY(watch.restarted());
+    }
+    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 3);
     // A failed poll too.
     p.agent.portal.setFault("MailList", "Database down");
-    QVERIFY_THROWS_EXCEPTION(KorvelError, p.form().Timer1Timer());
-    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 2);
+    {
+        CountdownWatch watch(timer);
+        QVERIFY_THROWS_EXCEPTION(KorvelError, p.form().Timer1Timer());
+        QVERIFY(watch.restarted());
+    }
+    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 4);
     // A stopped timer stays stopped.
     p.agent.portal.clearAnswers();
     MainFormProbe::timer1(p.form())->stop();
     p.form().Timer1Timer();
     QVERIFY(!MainFormProbe::timer1(p.form())->isActive());
-    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 2);
+    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 4);
 }
 
 // Each kind whose answer is empty loses its note.
