@@ -21,6 +21,7 @@
 #include "fakes/fake_portal.h"
 #include "fakes/loopback_proxy.h"
 #include "fakes/loopback_tls.h"
+#include "fakes/sanitizers.h"
 #include "platform/code_page.h"
 #include "platform/session_ending.h"
 #include "service/http_transport.h"
@@ -550,6 +551,9 @@ void TestHttpTransport::nameLookupIsBounded()
 
 void TestHttpTransport::credentialsLeaveNoTraceInMemory()
 {
+    if (!MemoryFiguresMeaningful)
+        QSKIP("under AddressSanitizer the process maps terabytes of shadow memory and keeps freed blocks in "
+              "quarantine: a scan of its memory takes minutes and proves nothing");
     const ProxyEnvironment direct({});
     // Built here and masked at once: the only clear copies are the program's
     // own constants, which the search does not look at.
