@@ -50,10 +50,22 @@ public:
                 KeptIndexPrefetch(&slots_[hashes[j] & mask_]);
             }
             for (qsizetype j = 0; j < n; ++j) {
+                // An item the index already holds (a portal that sends one ID
+                // many times) is not placed again: each copy would lengthen
+                // the one probe run they share, and a list of such copies
+                // would take quadratic time. The first copy is the one found.
+                const quint32 tag = tagOf(hashes[j]);
                 size_t at = hashes[j] & mask_;
-                while (slots_[at].position != 0)
+                bool held = false;
+                while (slots_[at].position != 0) {
+                    if (slots_[at].tag == tag && Identity::same(kept[slots_[at].position - 1], kept[first + j])) {
+                        held = true;
+                        break;
+                    }
                     at = (at + 1) & mask_;
-                slots_[at] = {tagOf(hashes[j]), quint32(first + j + 1)};
+                }
+                if (!held)
+                    slots_[at] = {tag, quint32(first + j + 1)};
             }
         }
     }
