@@ -24,6 +24,7 @@
 #include "service/service_endpoint.h"
 #include "service/winauth.h"
 #include "settings/extra_settings.h"
+#include "settings/agent_settings.h"
 #include "settings/settings_window.h"
 #include "tray/tray_controls.h"
 #include "web/portal_browser.h"
@@ -250,7 +251,10 @@ private:
     std::unique_ptr<ProfileFile> settingsFile_;
 
     // ---- settings ----
-    SettingsControls Controls; // the live settings
+    AgentSettings Settings;    // the settings in force
+    SettingsControls Controls; // the settings window's controls, which edit Settings
+    // The settings when the settings window was last opened.
+    AgentSettings settingsAtOpen_;
     // The stored-password encoding under this computer's key phrase.
     const SettingCipher Cipher;
 

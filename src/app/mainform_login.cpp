@@ -62,8 +62,8 @@ void TMainForm::WarnNotLoggedIn()
 void TMainForm::StartupLoginDecision()
 {
     // As stored: a user name of blanks still counts as given here.
-    if (!Controls.portalUrl().isEmpty() && !Controls.userName().isEmpty()) {
-        if (Controls.autoLogin()) {
+    if (!Settings.portalUrl.isEmpty() && !Settings.userName.isEmpty()) {
+        if (Settings.autoLogin) {
             hide();
             FormHide();
         }
@@ -74,11 +74,11 @@ void TMainForm::StartupLoginDecision()
 
 void TMainForm::FormHide()
 {
-    if (Controls.portalUrl().trimmed().isEmpty() || Controls.userName().trimmed().isEmpty()) {
+    if (Settings.portalUrl.trimmed().isEmpty() || Settings.userName.trimmed().isEmpty()) {
         UserInfo.UniqID = -1;
         return;
     }
-    const QString hash = Md5Hex(Controls.password().trimmed(), *desktop_.codePage);
+    const QString hash = Md5Hex(Settings.password.trimmed(), *desktop_.codePage);
     if (!PrepareConnection(true)) {
         UserInfo.UniqID = -1;
         return;
@@ -90,7 +90,7 @@ void TMainForm::FormHide()
         };
         CreateUserInfo();
         try {
-            UserInfo = OpenServiceProxy()->Login(Controls.userName(), hash);
+            UserInfo = OpenServiceProxy()->Login(Settings.userName, hash);
         } catch (const KorvelError& error) {
             UserInfo.UniqID = -1;
             box(LoginTitle, LoginFailed.arg(error.message()));

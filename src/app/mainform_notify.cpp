@@ -110,7 +110,7 @@ void TMainForm::ConnectListCommands()
 
 void TMainForm::MCHK1Click()
 {
-    const bool pop3 = Controls.checkPop3();
+    const bool pop3 = Settings.checkPop3;
     ManualCheck<ArrayOfTMailHeader>(
         *this, PollBusy, Lists, NoteKind::Mail, ListTexts::NoMail, ListTexts::MailCheckTitle,
         [this, pop3](POPUPSoap& proxy) { return proxy.MailList(UserInfo.UniqID, pop3); }, MergeMailList,
@@ -199,21 +199,17 @@ bool TMainForm::MarkMsgRead(qint64 msgId)
 AlarmSettings TMainForm::CurrentAlarmSettings() const
 {
     AlarmSettings s;
-    s.enabled = Controls.alarmEnabled();
-    s.pattern = Controls.patternAlarm();
-    s.beepIndex = Controls.beepIndex();
-    s.soundFile = Controls.alarmSoundFile();
-    s.seconds = Controls.alarmSeconds();
+    s.enabled = Settings.alarmEnabled;
+    s.pattern = Settings.patternAlarm;
+    s.beepIndex = Settings.beepIndex;
+    s.soundFile = Settings.alarmSoundFile;
+    s.seconds = Settings.alarmSeconds;
     return s;
 }
 
 void TMainForm::SoundEnablerClick()
 {
-    // The choice between pattern and file enables nothing: both stay usable
-    // while the alarm is on.
-    const bool on = Controls.alarmEnabled();
-    for (QWidget* control : Controls.SoundPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        control->setEnabled(on);
+    Controls.enableSoundFields(Settings.alarmEnabled);
 }
 
 void TMainForm::SpeedButton2Click()

@@ -32,11 +32,10 @@ void TMainForm::TimerEnablerClick()
 {
     if (!Timer1)
         return;
-    const bool on = Controls.autoCheck();
-    Controls.TimerSpin->setEnabled(on);
-    Controls.Pop3Checker->setEnabled(on);
+    const bool on = Settings.autoCheck;
+    Controls.enablePollingFields(on);
     // Only a real change starts a fresh countdown.
-    const int interval = Controls.pollingMinutes() * 60000;
+    const int interval = Settings.pollingMinutes * 60000;
     if (Timer1->interval() != interval)
         Timer1->setInterval(interval); // restarts a running timer
     if (!on)
@@ -107,14 +106,14 @@ void TMainForm::Timer1Timer()
                 if (none)
                     CloseStickyNote(kind);
             };
-            if (Controls.autoCheck()) {
-                poll(NoteKind::Mail, [&] { allow("MailList"); return proxy->MailList(id, Controls.checkPop3()); },
+            if (Settings.autoCheck) {
+                poll(NoteKind::Mail, [&] { allow("MailList"); return proxy->MailList(id, Settings.checkPop3); },
                      MergeMailList);
                 poll(NoteKind::Msg, [&] { allow("MsgBoard"); return proxy->MsgBoard(id); }, MergeMsgList);
                 poll(NoteKind::Appro, [&] { allow("ApprovalRequest"); return proxy->ApprovalRequest(id); },
                      MergeApproList);
             }
-            if (Controls.scheduleNotices()) {
+            if (Settings.scheduleNotices) {
                 poll(NoteKind::Sched, [&] { allow("Schedule"); return proxy->Schedule(id, qint64(BeforeMinute())); },
                      MergeSchedList);
             }
@@ -141,7 +140,7 @@ void TMainForm::Timer1Timer()
 
 qint32 TMainForm::BeforeMinute() const
 {
-    return LeadTimeNumber(Controls.scheduleLeadMinutes()) + LeadTimeNumber(Controls.scheduleLeadHours()) * 60;
+    return LeadTimeNumber(Settings.scheduleLeadMinutes) + LeadTimeNumber(Settings.scheduleLeadHours) * 60;
 }
 
 void TMainForm::AnnounceNews(int newItems)

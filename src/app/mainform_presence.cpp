@@ -112,8 +112,8 @@ void TMainForm::ZAI1Click()
 
 void TMainForm::IdleCheckClick()
 {
-    Controls.IdleMinute->setEnabled(Controls.IdleCheck->isChecked());
-    if (Controls.IdleMinute->isEnabled())
+    Controls.enableIdleMinutes(Settings.idleCheck);
+    if (Settings.idleCheck)
         ActiveChkTimer->start();
     else
         ActiveChkTimer->stop();
@@ -124,11 +124,11 @@ void TMainForm::IdleMinuteChange()
 {
     ActiveChkTimer->stop();
     const auto applyTimer = [this] {
-        if (Controls.IdleCheck->isChecked())
+        if (Settings.idleCheck)
             ActiveChkTimer->start();
     };
     try {
-        Idle.setLimit(Controls.idleMinutesAsTyped());
+        Idle.setLimit(Settings.idleMinutesAsTyped);
     } catch (...) {
         applyTimer();
         throw;
@@ -143,7 +143,7 @@ void TMainForm::IdleMinuteEnter()
 
 void TMainForm::IdleMinuteExit()
 {
-    if (Controls.IdleCheck->isChecked())
+    if (Settings.idleCheck)
         ActiveChkTimer->start();
 }
 
@@ -225,7 +225,7 @@ void TMainForm::ActiveChkTimerTimer()
     if (IsPresent()) {
         if (!PrepareConnection(true))
             return;
-        const QString minutes = QString::number(Controls.idleMinutesAsTyped());
+        const QString minutes = QString::number(Settings.idleMinutesAsTyped);
         try {
             const qint32 result = PresenceResultCode(
                 OpenServiceProxy()->NotLives(UserInfo.UniqID, IdleComment, IdleComeBack));

@@ -34,7 +34,7 @@ bool TMainForm::PrepareConnection(bool showMsg)
     if (!HTTPRIO1)
         ConfigureServiceClient();
 
-    const PortalUrlCheck check = CheckPortalUrl(Controls.portalUrl());
+    const PortalUrlCheck check = CheckPortalUrl(Settings.portalUrl);
     bool reachable = false;
     if (check.error != PortalUrlError::None) {
         const QString& text = check.error == PortalUrlError::Missing ? ServiceTexts::UrlError1
@@ -47,8 +47,11 @@ bool TMainForm::PrepareConnection(bool showMsg)
         activateWindow();
         Controls.URLEdit->setFocus();
     } else {
-        if (check.rewritten)
-            Controls.URLEdit->setText(check.url);
+        if (check.rewritten) {
+            Settings.portalUrl = check.url;
+            if (Controls.URLEdit)
+                Controls.URLEdit->setText(check.url);
+        }
         HTTPRIO1->setEndpoint({check.serviceUrl, &WinAuth});
         const ProbeTarget target = ProbeTargetOf(check.url);
         reachable = target.valid() && ProbeTcp(target.host, target.port, HTTPRIO1->probeTimeoutMs);

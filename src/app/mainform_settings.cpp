@@ -26,18 +26,17 @@
 #include "service/popupsv.h"
 #include "service/portal_url.h"
 #include "service/winauth.h"
-#include "settings/settings_io.h"
 #include "settings/settings_window_texts.h"
 
 using namespace SettingsCommandTexts;
 
-namespace {} // namespace
-
 void TMainForm::CreateSettingsControls()
 {
     Controls.create(this);
-    // Handlers of the live settings: they run whenever a value changes, also
+    // Every change in the window is handed back at once, before the handlers
+    // of the switches below see it: they run whenever a value changes, also
     // when the settings file is loaded into the controls.
+    Controls.onEdited(this, [this] { Settings = Controls.edited(); });
     connect(Controls.TimerEnabler, &QCheckBox::toggled, this, guarded(&TMainForm::TimerEnablerClick));
     connect(Controls.TimerSpin, &QSpinBox::valueChanged, this, guarded(&TMainForm::TimerEnablerClick));
     connect(Controls.SoundTimerSpin, &QSpinBox::valueChanged, this, guarded(&TMainForm::TimerEnablerClick));
@@ -63,7 +62,13 @@ void TMainForm::LoadSettings()
     } catch (const KorvelError&) {
         settingsUnreadable_ = true;
     }
-    LoadSettingsInto(Controls, file, Cipher);
+    Settings = ReadAgentSettings(file, Cipher);
+    if (Controls.URLEdit) {
+        // What the window makes of the values (a masked field keeps digits
+        // only) is what applies.
+        Controls.show(Settings);
+        Settings = Controls.edited();
+    }
     WinAuth = ReadWinAuthCredentials(file, Cipher);
     if (settingsUnreadable_)
         desktop_.dialogs->messageBox(this, AppTexts::ApplicationTitle,
@@ -73,7 +78,7 @@ void TMainForm::LoadSettings()
 void TMainForm::SaveSettings()
 {
     // All keys in one replace of the file: a refusal writes none of them.
-    settingsFile_->edit([this](Profile& file) { SaveSettingsFrom(Controls, file, Cipher); });
+    settingsFile_->edit([this](Profile& file) { WriteAgentSettings(Settings, file, Cipher); });
 }
 
 void TMainForm::ConnectSettingsCommands()
@@ -95,8 +100,7 @@ void TMainForm::SET1Click()
     Timer1->stop();
     ActiveChkTimer->stop();
     settingsOpen_ = true;
-    Controls.UrlAtOpen = Controls.portalUrl();
-    Controls.UsrAtOpen = Controls.userName();
+    settingsAtOpen_ = Settings;
     setWindowState(Qt::WindowNoState);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -157,15 +161,15 @@ void TMainForm::LoginButtonClick()
     HideSettingsWindow();
     SaveSettings();
     // Another portal or another user: what was fetched for the old one goes.
-    if (Controls.portalUrl() != Controls.UrlAtOpen || Controls.userName() != Controls.UsrAtOpen) {
+    if (Settings.portalUrl != settingsAtOpen_.portalUrl || Settings.userName != settingsAtOpen_.userName) {
         for (const NoteKind kind : {NoteKind::Mail, NoteKind::Sched, NoteKind::Msg, NoteKind::Appro})
             DropNotifications(kind);
     }
-    if (!Controls.autoCheck()) {
+    if (!Settings.autoCheck) {
         for (const NoteKind kind : {NoteKind::Mail, NoteKind::Msg, NoteKind::Appro})
             DropNotifications(kind);
     }
-    if (!Controls.scheduleNotices())
+    if (!Settings.scheduleNotices)
         DropNotifications(NoteKind::Sched);
     FormHide();
 }
@@ -173,8 +177,8 @@ void TMainForm::LoginButtonClick()
 void TMainForm::URLEditExit()
 {
     // "https://" addresses are left alone like "http://" ones.
-    if (!HasPortalScheme(Controls.URLEdit->text()))
-        Controls.URLEdit->setText(HttpPrefix + Controls.URLEdit->text());
+    if (!HasPortalScheme(Settings.portalUrl))
+        Controls.URLEdit->setText(HttpPrefix + Settings.portalUrl);
 }
 
 void TMainForm::AuthUserBtnClick()
@@ -186,18 +190,18 @@ void TMainForm::AuthUserBtnClick()
 void TMainForm::SpeedButton1Click()
 {
     Dialogs& dialogs = *desktop_.dialogs;
-    if (Controls.UsrEdit->text().trimmed().isEmpty()) {
+    if (Settings.userName.trimmed().isEmpty()) {
         dialogs.messageBox(this, NoUserTitle, NoUser, MsgIcon::Error);
         Controls.UsrEdit->setFocus();
         return;
     }
-    const QString hash = Md5Hex(Controls.PwdEdit->text().trimmed(), *desktop_.codePage);
+    const QString hash = Md5Hex(Settings.password.trimmed(), *desktop_.codePage);
     if (!PrepareConnection(true))
         return;
     // Only shown: the agent's own login stays as it is.
     TUserInfo tried;
     try {
-        tried = OpenServiceProxy()->Login(Controls.UsrEdit->text(), hash);
+        tried = OpenServiceProxy()->Login(Settings.userName, hash);
     } catch (const KorvelError&) {
         dialogs.messageBox(this, ServiceErrorTitle, ServiceError, MsgIcon::Error);
         Controls.URLEdit->setFocus();

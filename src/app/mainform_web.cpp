@@ -20,7 +20,7 @@ void TMainForm::Korvel1Click()
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
     BrowserWindow& BrwsForm = Browser.window(*settingsFile_, screen ? screen->size() : QSize(), BrowserWindowHost());
-    const QString url = Controls.portalUrl();
+    const QString url = Settings.portalUrl;
     BrwsForm.setPortalAddresses(url + WebTexts::HomePage, url + WebTexts::LoginPage);
     BrwsForm.showNormalAndRaise();
 }
@@ -28,7 +28,7 @@ void TMainForm::Korvel1Click()
 BrowserHost TMainForm::BrowserWindowHost()
 {
     BrowserHost host;
-    host.liveLogin = [this] { return BrowserLogin{Controls.portalUrl(), Controls.userName(), Controls.password()}; };
+    host.liveLogin = [this] { return BrowserLogin{Settings.portalUrl, Settings.userName, Settings.password}; };
     // The window's events are events of their own: a failure here shows the
     // default error box and the window stays usable.
     host.openOutside = [this](const QUrl& address) {

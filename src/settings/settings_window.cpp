@@ -260,78 +260,92 @@ void SettingsControls::create(QWidget* window)
     new LayOutWhenShown(window, std::move(placements));
 }
 
-QString SettingsControls::portalUrl() const
+void SettingsControls::show(AgentSettings s)
 {
-    return URLEdit->text();
-}
-QString SettingsControls::userName() const
-{
-    return UsrEdit->text();
-}
-QString SettingsControls::password() const
-{
-    return PwdEdit->text();
-}
-bool SettingsControls::autoLogin() const
-{
-    return AutoLogin->isChecked();
-}
-bool SettingsControls::autoCheck() const
-{
-    return TimerEnabler->isChecked();
-}
-int SettingsControls::pollingMinutes() const
-{
-    return TimerSpin->value();
-}
-bool SettingsControls::checkPop3() const
-{
-    return Pop3Checker->isChecked();
-}
-bool SettingsControls::alarmEnabled() const
-{
-    return SoundEnabler->isChecked();
-}
-bool SettingsControls::patternAlarm() const
-{
-    return PatternSound->isChecked();
-}
-int SettingsControls::beepIndex() const
-{
-    return BeepList->currentIndex();
-}
-QString SettingsControls::alarmSoundFile() const
-{
-    return SoundFileName->fileName();
-}
-int SettingsControls::alarmSeconds() const
-{
-    return SoundTimerSpin->value();
-}
-bool SettingsControls::scheduleNotices() const
-{
-    return SchedChk->isChecked();
-}
-QString SettingsControls::scheduleLeadHours() const
-{
-    return HourEdit->text();
-}
-QString SettingsControls::scheduleLeadMinutes() const
-{
-    return MinuteEdit->text();
-}
-bool SettingsControls::idleCheck() const
-{
-    return IdleCheck->isChecked();
-}
-int SettingsControls::idleMinutes() const
-{
-    return IdleMinute->value();
+    URLEdit->setText(s.portalUrl);
+    UsrEdit->setText(s.userName);
+    PwdEdit->setText(s.password);
+    AutoLogin->setChecked(s.autoLogin);
+    TimerEnabler->setChecked(s.autoCheck);
+    Pop3Checker->setChecked(s.checkPop3);
+    TimerSpin->setValue(s.pollingMinutes);
+    SoundEnabler->setChecked(s.alarmEnabled);
+    PatternSound->setChecked(s.patternAlarm);
+    FileSound->setChecked(!s.patternAlarm);
+    BeepList->setCurrentIndex(s.beepIndex);
+    SoundFileName->setFileName(s.alarmSoundFile);
+    SoundTimerSpin->setValue(s.alarmSeconds);
+    SchedChk->setChecked(s.scheduleNotices);
+    HourEdit->setText(s.scheduleLeadHours);
+    MinuteEdit->setText(s.scheduleLeadMinutes);
+    IdleCheck->setChecked(s.idleCheck);
+    IdleMinute->setValue(s.idleMinutes);
 }
 
-int SettingsControls::idleMinutesAsTyped() const
+AgentSettings SettingsControls::edited() const
 {
+    AgentSettings s;
+    s.portalUrl = URLEdit->text();
+    s.userName = UsrEdit->text();
+    s.password = PwdEdit->text();
+    s.autoLogin = AutoLogin->isChecked();
+    s.autoCheck = TimerEnabler->isChecked();
+    s.pollingMinutes = TimerSpin->value();
+    s.checkPop3 = Pop3Checker->isChecked();
+    s.alarmEnabled = SoundEnabler->isChecked();
+    s.patternAlarm = PatternSound->isChecked();
+    s.beepIndex = BeepList->currentIndex();
+    s.alarmSoundFile = SoundFileName->fileName();
+    s.alarmSeconds = SoundTimerSpin->value();
+    s.scheduleNotices = SchedChk->isChecked();
+    s.scheduleLeadHours = HourEdit->text();
+    s.scheduleLeadMinutes = MinuteEdit->text();
+    s.idleCheck = IdleCheck->isChecked();
+    s.idleMinutes = IdleMinute->value();
     bool ok = false;
     const int typed = IdleMinute->text().trimmed().toInt(&ok);
-    return ok ? typed : 5;
+    s.idleMinutesAsTyped = ok ? typed : 5;
+    return s;
+}
+
+void SettingsControls::onEdited(QObject* context, const std::function<void()>& handBack)
+{
+    for (QLineEdit* field : {URLEdit, UsrEdit, PwdEdit, HourEdit, MinuteEdit})
+        QObject::connect(field, &QLineEdit::textChanged, context, handBack);
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             AutoLogin, TimerEnabler, Pop3Checker, SoundEnabler, PatternSound, FileSound, SchedChk, IdleCheck})
+        QObject::connect(button, &QAbstractButton::toggled, context, handBack);
+    // The spin boxes' text: a new value, and a number still being typed.
+    for (QSpinBox* box : {TimerSpin, SoundTimerSpin, IdleMinute}) {
+        QObject::connect(box, &QSpinBox::textChanged, context, handBack);
+        QObject::connect(box, &QSpinBox::valueChanged, context, handBack);
+        QObject::connect(box->findChild<QLineEdit*>(), &QLineEdit::textEdited, context, handBack);
+    }
+    QObject::connect(BeepList, &QComboBox::currentIndexChanged, context, handBack);
+    QObject::connect(SoundFileName, &FileNameEdit::fileNameChanged, context, handBack);
+}
+
+void SettingsControls::enablePollingFields(bool on)
+{
+    if (!TimerSpin)
+        return;
+    TimerSpin->setEnabled(on);
+    Pop3Checker->setEnabled(on);
+}
+
+void SettingsControls::enableSoundFields(bool on)
+{
+    if (!SoundPanel)
+        return;
+    // The choice between pattern and file enables nothing: both stay usable
+    // while the alarm is on.
+    for (QWidget* control : SoundPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->setEnabled(on);
+}
+
+void SettingsControls::enableIdleMinutes(bool on)
+{
+    if (!IdleMinute)
+        return;
+    IdleMinute->setEnabled(on);
 }

@@ -1,8 +1,12 @@
 #pragma once
-// The settings window's controls. They are the agent's live settings: every
-// part of the agent reads its value from them at the moment of use, through
-// the typed readers below, never by keeping a copy.
+// The settings window's controls. They edit a copy of the agent's settings
+// (AgentSettings) and hand every change back at once, so that a switch the
+// user flips takes effect while the window is open; the agent decides from
+// its own value, never from a control.
 #include <QString>
+#include <functional>
+
+#include "settings/agent_settings.h"
 
 class FileNameEdit;
 class QCheckBox;
@@ -12,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QObject;
 class QToolButton;
 class QWidget;
 
@@ -44,33 +49,21 @@ struct SettingsControls {
     QPushButton* SaveButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
-    // What the connection fields held when the window was opened: a login to
-    // another portal or as another user drops what was fetched before.
-    QString UrlAtOpen;
-    QString UsrAtOpen;
-
     // Lays the controls out on the window, where the layout tables put them.
     void create(QWidget* window);
 
-    // ---- typed live values ----
-    QString portalUrl() const;
-    QString userName() const;
-    QString password() const;
-    bool autoLogin() const;
-    bool autoCheck() const;     // polling on
-    int pollingMinutes() const; // 3..180
-    bool checkPop3() const;
-    bool alarmEnabled() const;
-    bool patternAlarm() const; // the tone pattern, else the sound file
-    int beepIndex() const;     // the chosen pattern
-    QString alarmSoundFile() const;
-    int alarmSeconds() const; // 1..60
-    bool scheduleNotices() const;
-    QString scheduleLeadHours() const; // as typed, two digits
-    QString scheduleLeadMinutes() const;
-    bool idleCheck() const;
-    int idleMinutes() const; // 5..180
-    // The idle limit as it stands in the field while being typed (not yet
-    // forced into 5..180); 5 when it is not a number.
-    int idleMinutesAsTyped() const;
+    // Puts each value in as if the user had set it, so the handlers connected
+    // to the controls it changes run at once. Taken by value: those handlers
+    // may well change the caller's copy meanwhile.
+    void show(AgentSettings settings);
+    // The values as the controls hold them now.
+    AgentSettings edited() const;
+    // Runs handBack whenever any value changes, before the handlers connected
+    // later to the same control; context ends the connections.
+    void onEdited(QObject* context, const std::function<void()>& handBack);
+
+    // What each switch enables in the window.
+    void enablePollingFields(bool on);
+    void enableSoundFields(bool on);
+    void enableIdleMinutes(bool on);
 };

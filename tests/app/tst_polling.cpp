@@ -184,7 +184,7 @@ void TestPolling::newsThenTheSameAgain()
 void TestPolling::unreachableWarnsOnceARun()
 {
     PollFixture p;
-    const QString url = MainFormProbe::controls(p.form()).portalUrl();
+    const QString url = MainFormProbe::settings(p.form()).portalUrl;
     MainFormProbe::controls(p.form()).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     for (int i = 0; i < 3; ++i) {
         p.form().Timer1Timer();

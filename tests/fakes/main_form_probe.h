@@ -8,6 +8,8 @@ class MainFormProbe {
 public:
     static SettingsControls& controls(TMainForm& f) { return f.Controls; }
     static const SettingsControls& controls(const TMainForm& f) { return f.Controls; }
+    static const AgentSettings& settings(const TMainForm& f) { return f.Settings; }
+    static const AgentSettings& settingsAtOpen(const TMainForm& f) { return f.settingsAtOpen_; }
     static const SettingCipher& cipher(TMainForm& f) { return f.Cipher; }
     static WinAuthCredentials& winAuth(TMainForm& f) { return f.WinAuth; }
     static const WinAuthCredentials& winAuth(const TMainForm& f) { return f.WinAuth; }

@@ -70,8 +70,8 @@ void TestSettingsWindow::openingStopsTheTimersUntilAButton()
     QVERIFY(form.isVisible());
     QVERIFY(!MainFormProbe::timer1(form)->isActive());
     QVERIFY(!MainFormProbe::activeChkTimer(form)->isActive());
-    QCOMPARE(MainFormProbe::controls(form).UrlAtOpen, agent.portal.portalUrl());
-    QCOMPARE(MainFormProbe::controls(form).UsrAtOpen, QStringLiteral("yamada"));
+    QCOMPARE(MainFormProbe::settingsAtOpen(form).portalUrl, agent.portal.portalUrl());
+    QCOMPARE(MainFormProbe::settingsAtOpen(form).userName, QStringLiteral("yamada"));
     // A button that applies the settings again restarts the timers: below.
     // Hidden any other way (Alt+F4, minimised to the tray), the window must
     // not leave the agent without polls: the settings as typed apply.
