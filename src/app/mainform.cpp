@@ -56,7 +56,7 @@ void TMainForm::FinishCreation()
 
 void TMainForm::WhenTrayIconDrawn(std::function<void()> then)
 {
-    Tray.CoolTrayIcon1->whenDrawn(this, std::move(then));
+    Tray.CoolTrayIcon1()->whenDrawn(this, std::move(then));
 }
 
 TMainForm::~TMainForm()
@@ -112,7 +112,7 @@ void TMainForm::CreateTimers()
 
 void TMainForm::FormCreate()
 {
-    Tray.HasNotificationService = desktop_.system->hasNotificationService();
+    Tray.setHasNotificationService(desktop_.system->hasNotificationService());
 
     CreateUserInfo();
     ClearKeptLists();

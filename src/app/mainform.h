@@ -130,8 +130,6 @@ public:
     void SetTrayCycling(bool on);
     // Puts one picture of MenuImage on the tray icon: present, away or unreachable.
     void SetTrayMenuPicture(TrayPicture picture);
-    // The list the icon's pictures and cycling come from (NormalImage, AlarmImage).
-    void SetTrayIconList(ImageList* list);
 
     // ---- polling (mainform_polling.cpp) ----
     void TimerEnablerClick();
@@ -268,6 +266,9 @@ private:
     // Logged in means UserInfo.UniqID >= 0: -1 at start and after a failed
     // login, -3 after a logout.
     TUserInfo UserInfo;
+    // What the presence item offers: true while it offers to report absence.
+    // An away by idle time leaves it as it is (only the picture changes).
+    bool present_ = false;
 
     // ---- tray ----
     TrayControls Tray;

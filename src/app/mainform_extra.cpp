@@ -25,21 +25,21 @@ constexpr int ExtraCheckMs = 30'000;
 
 void TMainForm::CreateExtras()
 {
-    if (ExtraTimer || !Tray.QUIET1)
+    if (ExtraTimer || !Tray.QUIET1())
         return;
-    connect(Tray.QUIET30, &QAction::triggered, this, guarded(&TMainForm::QUIET30Click));
-    connect(Tray.QUIET60, &QAction::triggered, this, guarded(&TMainForm::QUIET60Click));
-    connect(Tray.QUIETAM, &QAction::triggered, this, guarded(&TMainForm::QUIETAMClick));
-    connect(Tray.QUIETEND, &QAction::triggered, this, guarded(&TMainForm::QUIETENDClick));
+    connect(Tray.QUIET30(), &QAction::triggered, this, guarded(&TMainForm::QUIET30Click));
+    connect(Tray.QUIET60(), &QAction::triggered, this, guarded(&TMainForm::QUIET60Click));
+    connect(Tray.QUIETAM(), &QAction::triggered, this, guarded(&TMainForm::QUIETAMClick));
+    connect(Tray.QUIETEND(), &QAction::triggered, this, guarded(&TMainForm::QUIETENDClick));
 
     // The switches as stored; a file that cannot be read gives all off.
     Extras = ReadExtraSettings(*settingsFile_);
-    Tray.CALOFFER1->setChecked(Extras.calendarOffer);
-    Tray.RETASK1->setChecked(Extras.returnPrompt);
-    Tray.UNREAD1->setChecked(Extras.unreadCount);
-    Tray.DESKQUIET1->setChecked(Extras.desktopQuiet);
+    Tray.CALOFFER1()->setChecked(Extras.calendarOffer);
+    Tray.RETASK1()->setChecked(Extras.returnPrompt);
+    Tray.UNREAD1()->setChecked(Extras.unreadCount);
+    Tray.DESKQUIET1()->setChecked(Extras.desktopQuiet);
     // Only the user's own toggles are stored (triggered, not toggled).
-    for (QAction* item : {Tray.CALOFFER1, Tray.RETASK1, Tray.UNREAD1, Tray.DESKQUIET1})
+    for (QAction* item : {Tray.CALOFFER1(), Tray.RETASK1(), Tray.UNREAD1(), Tray.DESKQUIET1()})
         connect(item, &QAction::triggered, this, guarded(&TMainForm::ExtraSwitchClick));
 
     ExtraTimer = new QTimer(this);
@@ -112,7 +112,7 @@ bool TMainForm::HoldNews(int newItems)
     // Kept, counted, not announced: the icon goes back to the presence
     // picture as after a poll without news.
     SetTrayCycling(false);
-    SetTrayIconList(Tray.NormalImage);
+    Tray.showNewsWaiting(false);
     if (IsLoggedIn())
         SetPresenceMenu(IsPresent());
     RefreshTrayExtras();
@@ -129,7 +129,7 @@ void TMainForm::SettleQuiet()
         ShowBalloon(windowTitle(), QuietTexts::Summary.arg(*held), BalloonIcon::Information, BalloonTimeout::Usual);
         // The news wait for the user's click as after an announcement, but
         // without the sound: the summary is the only thing said.
-        SetTrayIconList(Tray.AlarmImage);
+        Tray.showNewsWaiting(true);
         SetTrayCycling(true);
     }
     RefreshTrayExtras();
@@ -162,10 +162,10 @@ void TMainForm::ExtraTimerTimer()
 
 void TMainForm::ExtraSwitchClick()
 {
-    Extras.calendarOffer = Tray.CALOFFER1->isChecked();
-    Extras.returnPrompt = Tray.RETASK1->isChecked();
-    Extras.unreadCount = Tray.UNREAD1->isChecked();
-    Extras.desktopQuiet = Tray.DESKQUIET1->isChecked();
+    Extras.calendarOffer = Tray.CALOFFER1()->isChecked();
+    Extras.returnPrompt = Tray.RETASK1()->isChecked();
+    Extras.unreadCount = Tray.UNREAD1()->isChecked();
+    Extras.desktopQuiet = Tray.DESKQUIET1()->isChecked();
     RefreshTrayExtras();
     // Only the section's own keys, in one batch: the rest of the file stays
     // as it is. A file that could not be read at start is never written over.
@@ -189,10 +189,10 @@ void TMainForm::AcknowledgeUnread(NoteKind kind)
 
 void TMainForm::RefreshTrayExtras()
 {
-    if (!Tray.CoolTrayIcon1)
+    if (!Tray.CoolTrayIcon1())
         return;
     const int unread = Extras.unreadCount ? Unread.count(Lists) : 0;
-    Tray.CoolTrayIcon1->setBadge(unread);
+    Tray.CoolTrayIcon1()->setBadge(unread);
 
     QStringList lines;
     const QDateTime now = WallNow();
@@ -203,15 +203,15 @@ void TMainForm::RefreshTrayExtras()
     if (unread > 0)
         lines << QStringLiteral("未読 %1 件").arg(unread);
     const QString hint = (QStringList{TrayTexts::Hint} + lines).join(QLatin1Char('\n'));
-    if (hint != Tray.CoolTrayIcon1->hint())
-        Tray.CoolTrayIcon1->setHint(hint);
+    if (hint != Tray.CoolTrayIcon1()->hint())
+        Tray.CoolTrayIcon1()->setHint(hint);
     // The same in the submenu, for trays that show no hint.
-    if (Tray.QUIETSTATE1) {
-        Tray.QUIETSTATE1->setText(lines.join(QStringLiteral("　")));
-        Tray.QUIETSTATE1->setVisible(!lines.isEmpty());
+    if (Tray.QUIETSTATE1()) {
+        Tray.QUIETSTATE1()->setText(lines.join(QStringLiteral("　")));
+        Tray.QUIETSTATE1()->setVisible(!lines.isEmpty());
     }
-    if (Tray.QUIETEND)
-        Tray.QUIETEND->setEnabled(Quiet.pausedUntil().has_value());
+    if (Tray.QUIETEND())
+        Tray.QUIETEND()->setEnabled(Quiet.pausedUntil().has_value());
     UpdateExtraTimer();
 }
 

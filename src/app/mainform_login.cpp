@@ -32,14 +32,15 @@ void TMainForm::CreateUserInfo()
 
 bool TMainForm::IsPresent() const
 {
-    return Tray.ZAI1 && Tray.ZAI1->text() == PresentCaption;
+    return present_;
 }
 
 void TMainForm::SetPresenceMenu(bool present)
 {
-    Tray.ZAI1->setText(present ? PresentCaption : AwayCaption);
-    if (Tray.MenuImage)
-        Tray.ZAI1->setIcon(Tray.menuIcon(present ? TrayPicture::Away : TrayPicture::Present));
+    present_ = present;
+    Tray.ZAI1()->setText(present ? PresentCaption : AwayCaption);
+    if (Tray.MenuImage())
+        Tray.ZAI1()->setIcon(Tray.menuIcon(present ? TrayPicture::Away : TrayPicture::Present));
     SetTrayMenuPicture(present ? TrayPicture::Present : TrayPicture::Away);
 }
 

@@ -84,8 +84,8 @@ TFusenForm& TMainForm::CreateStickyNote(NoteKind kind)
         return *Notes.form(kind);
     NoteHooks hooks;
     hooks.settings = settingsFile_.get();
-    if (Tray.platform) {
-        TrayPlatform* platform = Tray.platform;
+    if (Tray.platform()) {
+        TrayPlatform* platform = Tray.platform();
         const CodePage* codePage = desktop_.codePage;
         hooks.trayIcons = [platform, codePage](const QList<QIcon>& images) -> std::unique_ptr<NoteTrayIcon> {
             return std::make_unique<TrayNoteIcon>(*platform, *codePage, images);
@@ -99,13 +99,13 @@ TFusenForm& TMainForm::CreateStickyNote(NoteKind kind)
 
 void TMainForm::ConnectListCommands()
 {
-    connect(Tray.MCHK1, &QAction::triggered, this, guarded(&TMainForm::MCHK1Click));
-    connect(Tray.SCH1, &QAction::triggered, this, guarded(&TMainForm::SCH1Click));
-    connect(Tray.BRD1, &QAction::triggered, this, guarded(&TMainForm::BRD1Click));
-    connect(Tray.K1, &QAction::triggered, this, guarded(&TMainForm::K1Click));
-    connect(Tray.I1, &QAction::triggered, this, guarded(&TMainForm::I1Click));
+    connect(Tray.MCHK1(), &QAction::triggered, this, guarded(&TMainForm::MCHK1Click));
+    connect(Tray.SCH1(), &QAction::triggered, this, guarded(&TMainForm::SCH1Click));
+    connect(Tray.BRD1(), &QAction::triggered, this, guarded(&TMainForm::BRD1Click));
+    connect(Tray.K1(), &QAction::triggered, this, guarded(&TMainForm::K1Click));
+    connect(Tray.I1(), &QAction::triggered, this, guarded(&TMainForm::I1Click));
     // A double click shows everything; the icon never reports it as a click too.
-    connect(Tray.CoolTrayIcon1, &TrayIcon::dblClick, this, guarded(&TMainForm::I1Click));
+    connect(Tray.CoolTrayIcon1(), &TrayIcon::dblClick, this, guarded(&TMainForm::I1Click));
 }
 
 void TMainForm::MCHK1Click()
@@ -166,7 +166,7 @@ void TMainForm::I1Click()
         ShowBalloon(windowTitle(), ListTexts::NothingKept, BalloonIcon::Information, BalloonTimeout::Usual);
     }
     SetTrayCycling(false);
-    SetTrayIconList(Tray.NormalImage);
+    Tray.showNewsWaiting(false);
     SetPresenceMenu(IsPresent());
 }
 

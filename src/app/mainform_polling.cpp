@@ -79,7 +79,7 @@ void TMainForm::Timer1Timer()
             return;
         }
         HideBalloon();
-        SetTrayIconList(Tray.NormalImage);
+        Tray.showNewsWaiting(false);
         SetTrayCycling(true);
 
         bool news = false;
@@ -150,7 +150,7 @@ void TMainForm::AnnounceNews(int newItems)
         return;
     HideBalloon();
     ShowBalloon(windowTitle(), PollingTexts::NewsArrived, BalloonIcon::Information, BalloonTimeout::Usual);
-    SetTrayIconList(Tray.AlarmImage);
+    Tray.showNewsWaiting(true);
     SetTrayCycling(true);
     StartAlarm(); // a sound-file alarm holds the poll until it ends
 }

@@ -26,8 +26,8 @@ using namespace PresenceTexts;
 
 void TMainForm::ConnectPresence()
 {
-    if (Tray.ZAI1)
-        connect(Tray.ZAI1, &QAction::triggered, this, guarded(&TMainForm::ZAI1Click));
+    if (Tray.ZAI1())
+        connect(Tray.ZAI1(), &QAction::triggered, this, guarded(&TMainForm::ZAI1Click));
     connect(ActiveChkTimer, &QTimer::timeout, this, timed(ActiveChkTimer, &TMainForm::ActiveChkTimerTimer));
     // The spin box hands its focus to its text field: either may see the change.
     auto* focus = new FocusWatch(Controls.IdleMinute, guarded(&TMainForm::IdleMinuteEnter),
@@ -95,7 +95,7 @@ void TMainForm::ZAI1Click()
                 const qint32 code = PresenceResultCode(proxy->NotLives(UserInfo.UniqID, NothingSent, NothingSent));
                 if (code == 0) {
                     SetPresenceMenu(false);
-                    Tray.CoolTrayIcon1->setIconList(Tray.NormalImage);
+                    Tray.showNewsWaiting(false);
                     UserInfo.UniqID = -3;
                 } else {
                     box(LogoutTitle, LogoutRefused.arg(code));

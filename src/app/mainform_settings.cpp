@@ -89,10 +89,10 @@ void TMainForm::ConnectSettingsCommands()
     connect(Controls.SpeedButton1, &QToolButton::clicked, this, guarded(&TMainForm::SpeedButton1Click));
     connect(Controls.AuthUserBtn, &QToolButton::clicked, this, guarded(&TMainForm::AuthUserBtnClick));
     new FocusWatch(Controls.URLEdit, nullptr, guarded(&TMainForm::URLEditExit));
-    if (Tray.SET1)
-        connect(Tray.SET1, &QAction::triggered, this, guarded(&TMainForm::SET1Click));
-    if (Tray.VER1)
-        connect(Tray.VER1, &QAction::triggered, this, guarded(&TMainForm::VER1Click));
+    if (Tray.SET1())
+        connect(Tray.SET1(), &QAction::triggered, this, guarded(&TMainForm::SET1Click));
+    if (Tray.VER1())
+        connect(Tray.VER1(), &QAction::triggered, this, guarded(&TMainForm::VER1Click));
 }
 
 void TMainForm::SET1Click()

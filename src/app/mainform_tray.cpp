@@ -8,27 +8,27 @@
 
 void TMainForm::CreateTrayIcon()
 {
-    if (Tray.CoolTrayIcon1)
+    if (Tray.CoolTrayIcon1())
         return;
     Tray.createIcon(this, *desktop_.tray, *desktop_.codePage);
 
-    connect(Tray.CoolTrayIcon1, &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
-    connect(Tray.CoolTrayIcon1, &TrayIcon::click, this, guarded(&TMainForm::TrayIconClicked));
-    connect(Tray.CoolTrayIcon1, &TrayIcon::balloonHintClick, this, guarded(&TMainForm::TrayBalloonClicked));
+    connect(Tray.CoolTrayIcon1(), &TrayIcon::mouseEnter, this, guarded(&TMainForm::CoolTrayIcon1MouseEnter));
+    connect(Tray.CoolTrayIcon1(), &TrayIcon::click, this, guarded(&TMainForm::TrayIconClicked));
+    connect(Tray.CoolTrayIcon1(), &TrayIcon::balloonHintClick, this, guarded(&TMainForm::TrayBalloonClicked));
     // Closed by the user: seen, though not chosen.
-    connect(Tray.CoolTrayIcon1, &TrayIcon::balloonDismissed, this, guarded(&TMainForm::TrayBalloonDismissed));
+    connect(Tray.CoolTrayIcon1(), &TrayIcon::balloonDismissed, this, guarded(&TMainForm::TrayBalloonDismissed));
     // Opening the menu counts as a click on the balloon.
-    connect(Tray.CoolTrayIcon1, &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
+    connect(Tray.CoolTrayIcon1(), &TrayIcon::popupOpening, this, guarded(&TMainForm::CoolTrayIcon1BalloonHintClick));
 }
 
 void TMainForm::CreateTrayMenu()
 {
-    if (Tray.ZAI1)
+    if (Tray.ZAI1())
         return;
     Tray.createMenu(this);
-    connect(Tray.END1, &QAction::triggered, this, guarded(&TMainForm::END1Click));
-    connect(Tray.OutLook1, &QAction::triggered, this, guarded(&TMainForm::OutLook1Click));
-    connect(Tray.Korvel1, &QAction::triggered, this, guarded(&TMainForm::Korvel1Click));
+    connect(Tray.END1(), &QAction::triggered, this, guarded(&TMainForm::END1Click));
+    connect(Tray.OutLook1(), &QAction::triggered, this, guarded(&TMainForm::OutLook1Click));
+    connect(Tray.Korvel1(), &QAction::triggered, this, guarded(&TMainForm::Korvel1Click));
     ConnectListCommands();
     CreateExtras();
 }
@@ -72,10 +72,10 @@ void TMainForm::CoolTrayIcon1Click()
         return;
     }
     // News were waiting: the click shows them.
-    if (Tray.CoolTrayIcon1 && Tray.CoolTrayIcon1->iconList() == Tray.AlarmImage)
+    if (Tray.newsWaiting())
         I1Click();
     SetTrayCycling(false);
-    SetTrayIconList(Tray.NormalImage);
+    Tray.showNewsWaiting(false);
     if (IsLoggedIn())
         SetPresenceMenu(IsPresent());
     PrepareConnection(true);
@@ -96,8 +96,3 @@ void TMainForm::SetTrayMenuPicture(TrayPicture picture)
     Tray.setMenuPicture(picture);
 }
 
-void TMainForm::SetTrayIconList(ImageList* list)
-{
-    if (Tray.CoolTrayIcon1)
-        Tray.CoolTrayIcon1->setIconList(list);
-}

@@ -33,87 +33,94 @@ TrayControls::~TrayControls() = default;
 
 void TrayControls::createIcon(QWidget* owner, TrayPlatform& given, const CodePage& codePage)
 {
-    if (CoolTrayIcon1)
+    if (CoolTrayIcon1_)
         return;
-    platform = &given;
+    platform_ = &given;
 
-    NormalImage = ImageList::fromSvgFolder(TrayPictures::NormalFolder, TrayPictures::NormalCount, owner);
-    NormalImage->setObjectName(QStringLiteral("NormalImage"));
-    AlarmImage = ImageList::fromSvgFolder(TrayPictures::AlarmFolder, TrayPictures::AlarmCount, owner);
-    AlarmImage->setObjectName(QStringLiteral("AlarmImage"));
-    MenuImage = ImageList::fromSvgFolder(TrayPictures::MenuFolder, TrayPictures::MenuCount, owner);
-    MenuImage->setObjectName(QStringLiteral("MenuImage"));
+    NormalImage_ = ImageList::fromSvgFolder(TrayPictures::NormalFolder, TrayPictures::NormalCount, owner);
+    NormalImage_->setObjectName(QStringLiteral("NormalImage"));
+    AlarmImage_ = ImageList::fromSvgFolder(TrayPictures::AlarmFolder, TrayPictures::AlarmCount, owner);
+    AlarmImage_->setObjectName(QStringLiteral("AlarmImage"));
+    MenuImage_ = ImageList::fromSvgFolder(TrayPictures::MenuFolder, TrayPictures::MenuCount, owner);
+    MenuImage_->setObjectName(QStringLiteral("MenuImage"));
 
-    CoolTrayIcon1 = new TrayIcon(*platform, codePage, owner);
-    CoolTrayIcon1->setObjectName(QStringLiteral("CoolTrayIcon1"));
-    CoolTrayIcon1->setHint(TrayTexts::Hint);
-    CoolTrayIcon1->setIconList(NormalImage);
-    CoolTrayIcon1->setIconIndex(0);
-    CoolTrayIcon1->setCycleInterval(200);
-    CoolTrayIcon1->setCycleIcons(false);
+    CoolTrayIcon1_ = new TrayIcon(*platform_, codePage, owner);
+    CoolTrayIcon1_->setObjectName(QStringLiteral("CoolTrayIcon1"));
+    CoolTrayIcon1_->setHint(TrayTexts::Hint);
+    CoolTrayIcon1_->setIconList(NormalImage_);
+    CoolTrayIcon1_->setIconIndex(0);
+    CoolTrayIcon1_->setCycleInterval(200);
+    CoolTrayIcon1_->setCycleIcons(false);
     // Deaf to the mouse until the main window has been fully created.
-    CoolTrayIcon1->setEnabled(false);
-    CoolTrayIcon1->setWantEnterExitEvents(true);
-    CoolTrayIcon1->setMinimizeToTray(owner);
+    CoolTrayIcon1_->setEnabled(false);
+    CoolTrayIcon1_->setWantEnterExitEvents(true);
+    CoolTrayIcon1_->setMinimizeToTray(owner);
     // The menu is attached before the icon is first shown, empty until
     // createMenu fills it: a tray that reads an item's menu only once
     // (waybar) never learns of a menu given later.
-    PopupMenu1 = new QMenu(owner);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setToolTipsVisible(true);
-    CoolTrayIcon1->setPopupMenu(PopupMenu1);
-    CoolTrayIcon1->setIconVisible(true);
-    QObject::connect(CoolTrayIcon1, &TrayIcon::trayStillMissing, owner, [this, owner] {
+    PopupMenu1_ = new QMenu(owner);
+    PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1_->setToolTipsVisible(true);
+    CoolTrayIcon1_->setPopupMenu(PopupMenu1_);
+    CoolTrayIcon1_->setIconVisible(true);
+    QObject::connect(CoolTrayIcon1_, &TrayIcon::trayStillMissing, owner, [this, owner] {
         showNotice(owner->windowTitle(), TrayTexts::TrayMissing, BalloonIcon::Warning, BalloonTimeout::Advice);
     });
+}
+
+void TrayControls::showNewsWaiting(bool waiting)
+{
+    newsWaiting_ = waiting;
+    if (CoolTrayIcon1_)
+        CoolTrayIcon1_->setIconList(waiting ? AlarmImage_ : NormalImage_);
 }
 
 void TrayControls::createMenu(QWidget* owner)
 {
     Q_UNUSED(owner);
-    if (ZAI1 || !PopupMenu1)
+    if (ZAI1_ || !PopupMenu1_)
         return;
     using namespace TrayTexts;
-    ZAI1 = addItem(PopupMenu1, "ZAI1", ZAI1CaptionAway, ZAI1Hint, *MenuImage, TrayPicture::Present);
-    BRD1 = addItem(PopupMenu1, "BRD1", BRD1Caption, BRD1Hint, *MenuImage, TrayPicture::Clipboard);
-    MCHK1 = addItem(PopupMenu1, "MCHK1", MCHK1Caption, MCHK1Hint, *MenuImage, TrayPicture::Mailbox);
-    K1 = addItem(PopupMenu1, "K1", K1Caption, K1Hint, *MenuImage, TrayPicture::Bell);
-    SCH1 = addItem(PopupMenu1, "SCH1", SCH1Caption, SCH1Hint, *MenuImage, TrayPicture::CalendarClock);
-    OutLook1 = addItem(PopupMenu1, "OutLook1", OutLook1Caption, OutLook1Hint, *MenuImage, TrayPicture::OrganiserPage);
-    I1 = addItem(PopupMenu1, "I1", I1Caption, I1Hint, *MenuImage, TrayPicture::OpenFolder);
-    Korvel1 = addItem(PopupMenu1, "Korvel1", Korvel1Caption, Korvel1Hint, *MenuImage, TrayPicture::Globe);
-    Korvel1->setVisible(false);
+    ZAI1_ = addItem(PopupMenu1_, "ZAI1", ZAI1CaptionAway, ZAI1Hint, *MenuImage_, TrayPicture::Present);
+    BRD1_ = addItem(PopupMenu1_, "BRD1", BRD1Caption, BRD1Hint, *MenuImage_, TrayPicture::Clipboard);
+    MCHK1_ = addItem(PopupMenu1_, "MCHK1", MCHK1Caption, MCHK1Hint, *MenuImage_, TrayPicture::Mailbox);
+    K1_ = addItem(PopupMenu1_, "K1", K1Caption, K1Hint, *MenuImage_, TrayPicture::Bell);
+    SCH1_ = addItem(PopupMenu1_, "SCH1", SCH1Caption, SCH1Hint, *MenuImage_, TrayPicture::CalendarClock);
+    OutLook1_ = addItem(PopupMenu1_, "OutLook1", OutLook1Caption, OutLook1Hint, *MenuImage_, TrayPicture::OrganiserPage);
+    I1_ = addItem(PopupMenu1_, "I1", I1Caption, I1Hint, *MenuImage_, TrayPicture::OpenFolder);
+    Korvel1_ = addItem(PopupMenu1_, "Korvel1", Korvel1Caption, Korvel1Hint, *MenuImage_, TrayPicture::Globe);
+    Korvel1_->setVisible(false);
     createQuietMenu();
-    SET1 = addItem(PopupMenu1, "SET1", SET1Caption, SET1Hint, *MenuImage, TrayPicture::FormWithPen);
-    VER1 = addItem(PopupMenu1, "VER1", VER1Caption, VER1Hint, *MenuImage, TrayPicture::QuestionBubble);
-    END1 = addItem(PopupMenu1, "END1", END1Caption, END1Hint, *MenuImage, TrayPicture::ExitSign);
+    SET1_ = addItem(PopupMenu1_, "SET1", SET1Caption, SET1Hint, *MenuImage_, TrayPicture::FormWithPen);
+    VER1_ = addItem(PopupMenu1_, "VER1", VER1Caption, VER1Hint, *MenuImage_, TrayPicture::QuestionBubble);
+    END1_ = addItem(PopupMenu1_, "END1", END1Caption, END1Hint, *MenuImage_, TrayPicture::ExitSign);
 }
 
 void TrayControls::createQuietMenu()
 {
     using namespace TrayTexts;
-    QUIET1 = new QMenu(QUIET1Caption, PopupMenu1);
-    QUIET1->setObjectName(QStringLiteral("QUIET1"));
-    QUIET1->setToolTipsVisible(true);
-    QUIET1->menuAction()->setObjectName(QStringLiteral("QUIET1"));
-    QUIET1->menuAction()->setIcon(MenuImage->icon(PictureIndex(TrayPicture::PersonAtDesk)));
-    QUIET1->menuAction()->setToolTip(QUIET1Hint);
-    QUIET1->menuAction()->setStatusTip(QUIET1Hint);
-    PopupMenu1->addMenu(QUIET1);
+    QUIET1_ = new QMenu(QUIET1Caption, PopupMenu1_);
+    QUIET1_->setObjectName(QStringLiteral("QUIET1"));
+    QUIET1_->setToolTipsVisible(true);
+    QUIET1_->menuAction()->setObjectName(QStringLiteral("QUIET1"));
+    QUIET1_->menuAction()->setIcon(MenuImage_->icon(PictureIndex(TrayPicture::PersonAtDesk)));
+    QUIET1_->menuAction()->setToolTip(QUIET1Hint);
+    QUIET1_->menuAction()->setStatusTip(QUIET1Hint);
+    PopupMenu1_->addMenu(QUIET1_);
     const auto item = [this](const char* name, const QString& caption) {
-        QAction* action = QUIET1->addAction(caption);
+        QAction* action = QUIET1_->addAction(caption);
         action->setObjectName(QLatin1String(name));
         return action;
     };
-    QUIETSTATE1 = item("QUIETSTATE1", QString());
-    QUIETSTATE1->setEnabled(false);
-    QUIETSTATE1->setVisible(false);
-    QUIET30 = item("QUIET30", QUIET30Caption);
-    QUIET60 = item("QUIET60", QUIET60Caption);
-    QUIETAM = item("QUIETAM", QUIETAMCaption);
-    QUIETEND = item("QUIETEND", QUIETENDCaption);
-    QUIETEND->setEnabled(false); // nothing to resume yet
-    QUIET1->addSeparator();
+    QUIETSTATE1_ = item("QUIETSTATE1", QString());
+    QUIETSTATE1_->setEnabled(false);
+    QUIETSTATE1_->setVisible(false);
+    QUIET30_ = item("QUIET30", QUIET30Caption);
+    QUIET60_ = item("QUIET60", QUIET60Caption);
+    QUIETAM_ = item("QUIETAM", QUIETAMCaption);
+    QUIETEND_ = item("QUIETEND", QUIETENDCaption);
+    QUIETEND_->setEnabled(false); // nothing to resume yet
+    QUIET1_->addSeparator();
     const auto toggle = [&item](const char* name, const QString& caption, const QString& hint) {
         QAction* action = item(name, caption);
         action->setCheckable(true);
@@ -121,24 +128,24 @@ void TrayControls::createQuietMenu()
         action->setStatusTip(hint);
         return action;
     };
-    CALOFFER1 = toggle("CALOFFER1", CALOFFER1Caption, CALOFFER1Hint);
-    RETASK1 = toggle("RETASK1", RETASK1Caption, RETASK1Hint);
-    UNREAD1 = toggle("UNREAD1", UNREAD1Caption, UNREAD1Hint);
-    DESKQUIET1 = toggle("DESKQUIET1", DESKQUIET1Caption, DESKQUIET1Hint);
+    CALOFFER1_ = toggle("CALOFFER1", CALOFFER1Caption, CALOFFER1Hint);
+    RETASK1_ = toggle("RETASK1", RETASK1Caption, RETASK1Hint);
+    UNREAD1_ = toggle("UNREAD1", UNREAD1Caption, UNREAD1Hint);
+    DESKQUIET1_ = toggle("DESKQUIET1", DESKQUIET1Caption, DESKQUIET1Hint);
 }
 
 void TrayControls::showBalloon(const QString& title, const QString& text, BalloonIcon icon,
                                std::chrono::seconds timeout)
 {
-    if (!CoolTrayIcon1)
+    if (!CoolTrayIcon1_)
         return;
-    if (UseTrayBalloon(HasNotificationService)) {
-        CoolTrayIcon1->showBalloonHint(title, text, icon, timeout);
+    if (UseTrayBalloon(HasNotificationService_)) {
+        CoolTrayIcon1_->showBalloonHint(title, text, icon, timeout);
         return;
     }
     if (!helpForm_)
-        helpForm_ = std::make_unique<THelpForm>(*platform);
-    helpForm_->TrayCursorPos = TrayCursorPos;
+        helpForm_ = std::make_unique<THelpForm>(*platform_);
+    helpForm_->TrayCursorPos = TrayCursorPos_;
     helpForm_->ShowBalloonWindow(title, text, icon,
                                  timeout == BalloonTimeout::UntilClosed ? BalloonTimeout::Longest : timeout);
 }
@@ -146,8 +153,8 @@ void TrayControls::showBalloon(const QString& title, const QString& text, Balloo
 void TrayControls::showNotice(const QString& title, const QString& text, BalloonIcon icon,
                               std::chrono::seconds timeout)
 {
-    if (CoolTrayIcon1 && UseTrayBalloon(HasNotificationService)) {
-        CoolTrayIcon1->showNotice(title, text, icon, timeout);
+    if (CoolTrayIcon1_ && UseTrayBalloon(HasNotificationService_)) {
+        CoolTrayIcon1_->showNotice(title, text, icon, timeout);
         return;
     }
     showBalloon(title, text, icon, timeout);
@@ -155,9 +162,9 @@ void TrayControls::showNotice(const QString& title, const QString& text, Balloon
 
 void TrayControls::hideBalloon()
 {
-    if (UseTrayBalloon(HasNotificationService)) {
-        if (CoolTrayIcon1)
-            CoolTrayIcon1->hideBalloonHint();
+    if (UseTrayBalloon(HasNotificationService_)) {
+        if (CoolTrayIcon1_)
+            CoolTrayIcon1_->hideBalloonHint();
         return;
     }
     if (helpForm_) {
@@ -169,31 +176,31 @@ void TrayControls::hideBalloon()
 
 void TrayControls::notePointer()
 {
-    if (!platform)
+    if (!platform_)
         return;
-    TrayCursorPos = platform->cursorPos();
-    platform->activateApplication();
+    TrayCursorPos_ = platform_->cursorPos();
+    platform_->activateApplication();
 }
 
 void TrayControls::setMouseEnabled(bool enabled)
 {
-    if (CoolTrayIcon1)
-        CoolTrayIcon1->setEnabled(enabled);
+    if (CoolTrayIcon1_)
+        CoolTrayIcon1_->setEnabled(enabled);
 }
 
 void TrayControls::setCycling(bool on)
 {
-    if (CoolTrayIcon1)
-        CoolTrayIcon1->setCycleIcons(on);
+    if (CoolTrayIcon1_)
+        CoolTrayIcon1_->setCycleIcons(on);
 }
 
 void TrayControls::setMenuPicture(TrayPicture picture)
 {
-    if (CoolTrayIcon1 && MenuImage)
-        CoolTrayIcon1->setPictureFrom(*MenuImage, PictureIndex(picture));
+    if (CoolTrayIcon1_ && MenuImage_)
+        CoolTrayIcon1_->setPictureFrom(*MenuImage_, PictureIndex(picture));
 }
 
 QIcon TrayControls::menuIcon(TrayPicture picture) const
 {
-    return MenuImage ? MenuImage->icon(PictureIndex(picture)) : QIcon();
+    return MenuImage_ ? MenuImage_->icon(PictureIndex(picture)) : QIcon();
 }

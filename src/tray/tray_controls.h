@@ -21,50 +21,60 @@ class THelpForm;
 class TrayIcon;
 class TrayPlatform;
 
-struct TrayControls {
+class TrayControls {
+public:
     TrayControls();
     ~TrayControls();
     TrayControls(const TrayControls&) = delete;
     TrayControls& operator=(const TrayControls&) = delete;
 
-    TrayIcon* CoolTrayIcon1 = nullptr;
-    ImageList* NormalImage = nullptr;
-    ImageList* AlarmImage = nullptr;
-    ImageList* MenuImage = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* ZAI1 = nullptr;
-    QAction* BRD1 = nullptr;
-    QAction* MCHK1 = nullptr;
-    QAction* K1 = nullptr;
-    QAction* SCH1 = nullptr;
-    QAction* OutLook1 = nullptr;
-    QAction* I1 = nullptr;
-    QAction* Korvel1 = nullptr;
-    QAction* SET1 = nullptr;
-    QAction* VER1 = nullptr;
-    QAction* END1 = nullptr;
+    // Built by createIcon and createMenu; nullptr before.
+    TrayIcon* CoolTrayIcon1() const { return CoolTrayIcon1_; }
+    ImageList* NormalImage() const { return NormalImage_; }
+    ImageList* AlarmImage() const { return AlarmImage_; }
+    ImageList* MenuImage() const { return MenuImage_; }
+    QMenu* PopupMenu1() const { return PopupMenu1_; }
+    QAction* ZAI1() const { return ZAI1_; }
+    QAction* BRD1() const { return BRD1_; }
+    QAction* MCHK1() const { return MCHK1_; }
+    QAction* K1() const { return K1_; }
+    QAction* SCH1() const { return SCH1_; }
+    QAction* OutLook1() const { return OutLook1_; }
+    QAction* I1() const { return I1_; }
+    QAction* Korvel1() const { return Korvel1_; }
+    QAction* SET1() const { return SET1_; }
+    QAction* VER1() const { return VER1_; }
+    QAction* END1() const { return END1_; }
     // The quiet-hours submenu, between the show-all command and the settings:
     // its pauses, the end of a pause, and the switches of the extras.
-    QMenu* QUIET1 = nullptr;
+    QMenu* QUIET1() const { return QUIET1_; }
     // What the tray hint says beyond the agent's name (until when news are
     // paused, the unread count), for trays that show no hints (GNOME):
     // greyed, shown only while there is something to say.
-    QAction* QUIETSTATE1 = nullptr;
-    QAction* QUIET30 = nullptr;
-    QAction* QUIET60 = nullptr;
-    QAction* QUIETAM = nullptr;
-    QAction* QUIETEND = nullptr;
-    QAction* CALOFFER1 = nullptr; // the calendar's appointment offered as destination
-    QAction* RETASK1 = nullptr;   // asked back to present once the return time has passed
-    QAction* UNREAD1 = nullptr;   // the unread count on the icon
-    QAction* DESKQUIET1 = nullptr; // the desktop's do-not-disturb holds news too
+    QAction* QUIETSTATE1() const { return QUIETSTATE1_; }
+    QAction* QUIET30() const { return QUIET30_; }
+    QAction* QUIET60() const { return QUIET60_; }
+    QAction* QUIETAM() const { return QUIETAM_; }
+    QAction* QUIETEND() const { return QUIETEND_; }
+    QAction* CALOFFER1() const { return CALOFFER1_; } // the calendar's appointment offered as destination
+    QAction* RETASK1() const { return RETASK1_; }     // asked back to present once the return time has passed
+    QAction* UNREAD1() const { return UNREAD1_; }     // the unread count on the icon
+    QAction* DESKQUIET1() const { return DESKQUIET1_; } // the desktop's do-not-disturb holds news too
     // Where the pointer was when it last came to the icon: the balloon window
     // points there.
-    QPoint TrayCursorPos;
-    // Read at start; chooses between the tray's balloons and our own balloon window.
-    bool HasNotificationService = false;
-    // The desktop's tray, notification and screen facilities.
-    TrayPlatform* platform = nullptr;
+    QPoint TrayCursorPos() const { return TrayCursorPos_; }
+    // Chooses between the tray's balloons and our own balloon window; the
+    // owner reads it from the session at start.
+    bool HasNotificationService() const { return HasNotificationService_; }
+    void setHasNotificationService(bool has) { HasNotificationService_ = has; }
+    // The desktop's tray, notification and screen facilities; nullptr
+    // before createIcon.
+    TrayPlatform* platform() const { return platform_; }
+
+    // News are waiting: the icon shows the alarm pictures instead of the
+    // normal ones. The user's acknowledgement ends it.
+    void showNewsWaiting(bool waiting);
+    bool newsWaiting() const { return newsWaiting_; }
 
     // Builds the icon on the given platform, which outlives the owner, and
     // shows it with its menu still empty. The icon starts deaf to the mouse.
@@ -92,6 +102,37 @@ struct TrayControls {
 
 private:
     void createQuietMenu();
+
+    TrayIcon* CoolTrayIcon1_ = nullptr;
+    ImageList* NormalImage_ = nullptr;
+    ImageList* AlarmImage_ = nullptr;
+    ImageList* MenuImage_ = nullptr;
+    QMenu* PopupMenu1_ = nullptr;
+    QAction* ZAI1_ = nullptr;
+    QAction* BRD1_ = nullptr;
+    QAction* MCHK1_ = nullptr;
+    QAction* K1_ = nullptr;
+    QAction* SCH1_ = nullptr;
+    QAction* OutLook1_ = nullptr;
+    QAction* I1_ = nullptr;
+    QAction* Korvel1_ = nullptr;
+    QAction* SET1_ = nullptr;
+    QAction* VER1_ = nullptr;
+    QAction* END1_ = nullptr;
+    QMenu* QUIET1_ = nullptr;
+    QAction* QUIETSTATE1_ = nullptr;
+    QAction* QUIET30_ = nullptr;
+    QAction* QUIET60_ = nullptr;
+    QAction* QUIETAM_ = nullptr;
+    QAction* QUIETEND_ = nullptr;
+    QAction* CALOFFER1_ = nullptr;
+    QAction* RETASK1_ = nullptr;
+    QAction* UNREAD1_ = nullptr;
+    QAction* DESKQUIET1_ = nullptr;
+    QPoint TrayCursorPos_;
+    bool HasNotificationService_ = false;
+    TrayPlatform* platform_ = nullptr;
+    bool newsWaiting_ = false;
 
     // Belongs to no window, so that it can stand beside the tray; it goes
     // with these controls, that is with the owner window.

@@ -31,6 +31,6 @@ inline QStringList BalloonTexts(const FakeAgent& agent)
 
 inline int MenuPictureOnTray(const FakeAgent& agent)
 {
-    const auto picture = MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture();
-    return picture.list == MainFormProbe::tray(*agent.form).MenuImage ? picture.index : -1;
+    const auto picture = MainFormProbe::tray(*agent.form).CoolTrayIcon1()->picture();
+    return picture.list == MainFormProbe::tray(*agent.form).MenuImage() ? picture.index : -1;
 }

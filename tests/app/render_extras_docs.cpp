@@ -80,17 +80,17 @@ int main(int argc, char* argv[])
 
     // ---- the tray menu with the quiet-hours submenu open beside it
     {
-        controls.UNREAD1->setChecked(true);
-        QMenu* menu = controls.PopupMenu1;
+        controls.UNREAD1()->setChecked(true);
+        QMenu* menu = controls.PopupMenu1();
         menu->ensurePolished();
         menu->adjustSize();
-        menu->setActiveAction(controls.QUIET1->menuAction());
+        menu->setActiveAction(controls.QUIET1()->menuAction());
         const QPixmap main = menu->grab();
-        controls.QUIET1->ensurePolished();
-        controls.QUIET1->adjustSize();
-        controls.QUIET1->setActiveAction(controls.QUIET60);
-        const QPixmap sub = controls.QUIET1->grab();
-        const QRect item = menu->actionGeometry(controls.QUIET1->menuAction());
+        controls.QUIET1()->ensurePolished();
+        controls.QUIET1()->adjustSize();
+        controls.QUIET1()->setActiveAction(controls.QUIET60());
+        const QPixmap sub = controls.QUIET1()->grab();
+        const QRect item = menu->actionGeometry(controls.QUIET1()->menuAction());
         QPixmap both(main.width() + sub.width() - 4, std::max(main.height(), item.top() + sub.height()));
         both.fill(Paper);
         {
@@ -139,11 +139,11 @@ int main(int argc, char* argv[])
     // ---- the unread count on the icon, 16 and 32 pixels
     {
         const QList<QPair<QIcon, int>> icons = {
-            {controls.MenuImage->icon(PictureIndex(TrayPicture::Present)), 1},
-            {controls.MenuImage->icon(PictureIndex(TrayPicture::Present)), 7},
-            {controls.MenuImage->icon(PictureIndex(TrayPicture::Away)), 12},
-            {controls.AlarmImage->icon(4), 3},
-            {controls.MenuImage->icon(PictureIndex(TrayPicture::Present)), 120},
+            {controls.MenuImage()->icon(PictureIndex(TrayPicture::Present)), 1},
+            {controls.MenuImage()->icon(PictureIndex(TrayPicture::Present)), 7},
+            {controls.MenuImage()->icon(PictureIndex(TrayPicture::Away)), 12},
+            {controls.AlarmImage()->icon(4), 3},
+            {controls.MenuImage()->icon(PictureIndex(TrayPicture::Present)), 120},
         };
         QPixmap sheet(12 + icons.size() * 48, 16 + 32 + 24);
         sheet.fill(DesktopBlue);

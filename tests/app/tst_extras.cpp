@@ -42,7 +42,7 @@ struct Extras {
     }
     TMainForm& form() { return *agent.form; }
     TrayControls& tray() { return MainFormProbe::tray(*agent.form); }
-    TrayIcon& icon() { return *tray().CoolTrayIcon1; }
+    TrayIcon& icon() { return *tray().CoolTrayIcon1(); }
     // The main icon's host; the notes bring icons of their own.
     FakeTrayHost& host() { return *agent.fake.tray.hosts.first(); }
     QDateTime& now() { return agent.fake.wallClock.time; }
@@ -74,34 +74,34 @@ private slots:
 void TestExtras::submenuBetweenShowAllAndSettings()
 {
     Extras x;
-    const QList<QAction*> top = x.tray().PopupMenu1->actions();
-    const int quiet = int(top.indexOf(x.tray().QUIET1->menuAction()));
-    QCOMPARE(top.indexOf(x.tray().I1), 6);
-    QCOMPARE(quiet, top.indexOf(x.tray().SET1) - 1);
-    QVERIFY(quiet > top.indexOf(x.tray().I1));
+    const QList<QAction*> top = x.tray().PopupMenu1()->actions();
+    const int quiet = int(top.indexOf(x.tray().QUIET1()->menuAction()));
+    QCOMPARE(top.indexOf(x.tray().I1()), 6);
+    QCOMPARE(quiet, top.indexOf(x.tray().SET1()) - 1);
+    QVERIFY(quiet > top.indexOf(x.tray().I1()));
     QStringList captions;
-    for (QAction* item : x.tray().QUIET1->actions())
+    for (QAction* item : x.tray().QUIET1()->actions())
         if (!item->isSeparator() && item->isVisible())
             captions << item->text();
     QCOMPARE(captions,
              (QStringList{QStringLiteral("30分"), QStringLiteral("1時間"), QStringLiteral("明日の朝まで"),
-                          QStringLiteral("再開"), x.tray().CALOFFER1->text(), x.tray().RETASK1->text(),
-                          x.tray().UNREAD1->text(), QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟの通知停止に従う")}));
-    for (QAction* toggle : {x.tray().CALOFFER1, x.tray().RETASK1, x.tray().UNREAD1, x.tray().DESKQUIET1})
+                          QStringLiteral("再開"), x.tray().CALOFFER1()->text(), x.tray().RETASK1()->text(),
+                          x.tray().UNREAD1()->text(), QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟの通知停止に従う")}));
+    for (QAction* toggle : {x.tray().CALOFFER1(), x.tray().RETASK1(), x.tray().UNREAD1(), x.tray().DESKQUIET1()})
         QVERIFY(toggle->isCheckable() && !toggle->isChecked());
-    QVERIFY(!x.tray().QUIETEND->isEnabled());
+    QVERIFY(!x.tray().QUIETEND()->isEnabled());
 }
 
 void TestExtras::quietRoundHoldsThenSumsUp()
 {
     Extras x;
-    x.tray().QUIET30->trigger();
-    QVERIFY(x.tray().QUIETEND->isEnabled());
+    x.tray().QUIET30()->trigger();
+    QVERIFY(x.tray().QUIETEND()->isEnabled());
     QCOMPARE(x.icon().hint(), Hint + QStringLiteral("\n10:30まで通知を一時停止中"));
     QCOMPARE(x.host().toolTip, x.icon().hint());
     // Also in the submenu, greyed, for trays that show no hint.
-    QVERIFY(x.tray().QUIETSTATE1->isVisible() && !x.tray().QUIETSTATE1->isEnabled());
-    QCOMPARE(x.tray().QUIETSTATE1->text(), QStringLiteral("10:30まで通知を一時停止中"));
+    QVERIFY(x.tray().QUIETSTATE1()->isVisible() && !x.tray().QUIETSTATE1()->isEnabled());
+    QCOMPARE(x.tray().QUIETSTATE1()->text(), QStringLiteral("10:30まで通知を一時停止中"));
 
     x.now() = x.now().addSecs(5 * 60);
     x.form().Timer1Timer();
@@ -123,9 +123,9 @@ void TestExtras::quietRoundHoldsThenSumsUp()
     QCOMPARE(BalloonTexts(x.agent), QStringList{QStringLiteral("一時停止中に 2 件の通知がありました")});
     QCOMPARE(x.agent.balloon().title, Hint);
     QVERIFY(!x.ringing());
-    QCOMPARE(x.icon().iconList(), x.tray().AlarmImage);
+    QCOMPARE(x.icon().iconList(), x.tray().AlarmImage());
     QCOMPARE(x.icon().hint(), Hint);
-    QVERIFY(!x.tray().QUIETEND->isEnabled());
+    QVERIFY(!x.tray().QUIETEND()->isEnabled());
 
     // Once only; and the next news are announced as usual.
     x.form().ExtraTimerTimer();
@@ -138,20 +138,20 @@ void TestExtras::quietRoundHoldsThenSumsUp()
 void TestExtras::resumeSumsUpAtOnce()
 {
     Extras x;
-    x.tray().QUIETAM->trigger();
+    x.tray().QUIETAM()->trigger();
     QCOMPARE(x.icon().hint(), Hint + QStringLiteral("\n明日 8:00まで通知を一時停止中"));
     x.form().Timer1Timer();
     QCOMPARE(BalloonTexts(x.agent), QStringList());
-    x.tray().QUIETEND->trigger();
+    x.tray().QUIETEND()->trigger();
     QCOMPARE(BalloonTexts(x.agent), QStringList{QStringLiteral("一時停止中に 1 件の通知がありました")});
 }
 
 void TestExtras::quietWithoutNewsSaysNothing()
 {
     Extras x({}, FakePortal::DefaultScenario());
-    x.tray().QUIET60->trigger();
+    x.tray().QUIET60()->trigger();
     x.form().Timer1Timer();
-    x.tray().QUIETEND->trigger();
+    x.tray().QUIETEND()->trigger();
     QCOMPARE(BalloonTexts(x.agent), QStringList());
     QCOMPARE(x.icon().hint(), Hint);
 }
@@ -162,8 +162,8 @@ void TestExtras::quietCountsItemsAndKeepsThemUnread()
     PortalScenario scenario = FakePortal::DefaultScenario();
     scenario.mailRounds = {{}, {mail("m1"), mail("m2")}};
     Extras x({}, scenario);
-    x.tray().UNREAD1->trigger();
-    x.tray().QUIET30->trigger();
+    x.tray().UNREAD1()->trigger();
+    x.tray().QUIET30()->trigger();
     x.form().Timer1Timer();
     QCOMPARE(x.icon().badge(), 2);
     // A click shows nothing while news are held (the icon is not waiting
@@ -173,7 +173,7 @@ void TestExtras::quietCountsItemsAndKeepsThemUnread()
     QVERIFY(!MainFormProbe::notes(x.form()).form(NoteKind::Mail));
     QCOMPARE(x.icon().badge(), 2);
     // The summary counts the items, not the polls.
-    x.tray().QUIETEND->trigger();
+    x.tray().QUIETEND()->trigger();
     QCOMPARE(BalloonTexts(x.agent), QStringList{QStringLiteral("一時停止中に 2 件の通知がありました")});
     // The click now shows them, and only then are they read.
     x.host().userActivates(TrayHost::Activation::Click);
@@ -193,13 +193,13 @@ void TestExtras::dismissedBalloonIsSeen()
     QVERIFY(!x.ringing());
     QVERIFY(!x.icon().balloonShowing());
     // The news still wait for the click on the icon.
-    QCOMPARE(x.icon().iconList(), x.tray().AlarmImage);
+    QCOMPARE(x.icon().iconList(), x.tray().AlarmImage());
 }
 
 void TestExtras::desktopQuietHoldsUntilItEnds()
 {
     Extras x;
-    x.tray().DESKQUIET1->trigger(); // the user asked to follow the desktop
+    x.tray().DESKQUIET1()->trigger(); // the user asked to follow the desktop
     x.agent.fake.desktopQuiet.silenced = true;
     x.form().Timer1Timer();
     QCOMPARE(BalloonTexts(x.agent), QStringList());
@@ -208,8 +208,8 @@ void TestExtras::desktopQuietHoldsUntilItEnds()
     x.form().ExtraTimerTimer();
     QCOMPARE(BalloonTexts(x.agent), QStringList());
     // Our own pause ending early does not drop what the desktop holds.
-    x.tray().QUIET30->trigger();
-    x.tray().QUIETEND->trigger();
+    x.tray().QUIET30()->trigger();
+    x.tray().QUIETEND()->trigger();
     QCOMPARE(BalloonTexts(x.agent), QStringList());
     x.agent.fake.desktopQuiet.silenced = false;
     x.form().ExtraTimerTimer();
@@ -220,8 +220,8 @@ void TestExtras::switchesStoredInTheirOwnSection()
 {
     Extras x;
     const QByteArray before = x.agent.settingsFile();
-    x.tray().UNREAD1->trigger();
-    x.tray().RETASK1->trigger();
+    x.tray().UNREAD1()->trigger();
+    x.tray().RETASK1()->trigger();
     const QByteArray after = x.agent.settingsFile();
     QVERIFY(after.contains("[EXTRA]"));
     // Every line that was there is there still.
@@ -238,8 +238,8 @@ void TestExtras::switchesStoredInTheirOwnSection()
 
     // A new start reads them back.
     Extras again("[EXTRA]\r\nCALOFFER=1\r\nUNREAD=0\r\n");
-    QVERIFY(again.tray().CALOFFER1->isChecked());
-    QVERIFY(!again.tray().UNREAD1->isChecked() && !again.tray().RETASK1->isChecked());
+    QVERIFY(again.tray().CALOFFER1()->isChecked());
+    QVERIFY(!again.tray().UNREAD1()->isChecked() && !again.tray().RETASK1()->isChecked());
 }
 
 void TestExtras::offByDefault()
@@ -252,7 +252,7 @@ void TestExtras::offByDefault()
     x.form().Timer1Timer();
     QCOMPARE(BalloonTexts(x.agent), QStringList{News});
     QVERIFY(x.ringing());
-    QCOMPARE(x.icon().iconList(), x.tray().AlarmImage);
+    QCOMPARE(x.icon().iconList(), x.tray().AlarmImage());
     // No badge: the host shows the very picture of the list, and the hint is
     // the agent's own.
     QCOMPARE(x.icon().badge(), 0);
@@ -264,11 +264,11 @@ void TestExtras::offByDefault()
 void TestExtras::unreadBadgeAndHint()
 {
     Extras x;
-    x.tray().UNREAD1->trigger();
+    x.tray().UNREAD1()->trigger();
     x.form().Timer1Timer();
     QCOMPARE(x.icon().badge(), 1);
     QCOMPARE(x.icon().hint(), Hint + QStringLiteral("\n未読 1 件"));
-    QCOMPARE(x.tray().QUIETSTATE1->text(), QStringLiteral("未読 1 件"));
+    QCOMPARE(x.tray().QUIETSTATE1()->text(), QStringLiteral("未読 1 件"));
     // Each frame of the alarm animation carries the badge.
     QVERIFY(x.host().icon.cacheKey() != x.icon().pictureIcon().cacheKey());
     x.form().Timer1Timer();
@@ -284,7 +284,7 @@ void TestExtras::unreadBadgeAndHint()
     QCOMPARE(x.icon().badge(), 1);
 
     // Switched off: gone at once, although unread remain.
-    x.tray().UNREAD1->trigger();
+    x.tray().UNREAD1()->trigger();
     QCOMPARE(x.icon().badge(), 0);
 }
 
@@ -341,7 +341,7 @@ void TestExtras::returnPromptOncePerAwayPeriod()
         return int(TDestForm::Go);
     };
     x.form().ZAI1Click();
-    QCOMPARE(x.tray().ZAI1->text(), AwayCaption);
+    QCOMPARE(x.tray().ZAI1()->text(), AwayCaption);
     x.agent.fake.tray.notifier.notices.clear();
 
     x.now() = x.now().addSecs(qMax(0, minutesUntilDue - 1) * 60);
@@ -362,7 +362,7 @@ void TestExtras::returnPromptOncePerAwayPeriod()
     x.agent.portal.clearCalls();
     x.agent.fake.tray.notifier.userClicks();
     QCOMPARE(x.agent.operations(), QStringList{"SetLives"});
-    QCOMPARE(x.tray().ZAI1->text(), PresentCaption);
+    QCOMPARE(x.tray().ZAI1()->text(), PresentCaption);
 }
 
 void TestExtras::returnPromptNeedsItsSwitchAndAnAway()

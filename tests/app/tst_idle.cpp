@@ -66,7 +66,7 @@ void TestIdle::awayOnceAtThe200thQuietCheck()
     QCOMPARE(call.parameter(u"Comment"), QStringLiteral("退席中"));
     QCOMPARE(call.parameter(u"ComeBack"), QStringLiteral("未定"));
     QCOMPARE(MenuPictureOnTray(agent), 5);
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), PresentCaption);
     QVERIFY(MainFormProbe::idle(*agent.form).AutoAway);
     const auto notice = agent.fake.tray.notifier.notices.last();
     QCOMPARE(notice.text, QStringLiteral("アイドル時間が10分を超えましたので、自動的に不在状態になりました。"));
@@ -248,7 +248,7 @@ void TestIdle::awayByTheUserIsNeverUndone()
     Move(agent);
     QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
     QCOMPARE(agent.operations(), QStringList{});
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), AwayCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), AwayCaption);
 }
 
 void TestIdle::powerAwayIsNotUndoneByMovement()

@@ -47,11 +47,11 @@ struct ListFixture {
         return s;
     }
     TMainForm& form() { return *agent.form; }
-    TrayIcon& icon() { return *MainFormProbe::tray(*agent.form).CoolTrayIcon1; }
+    TrayIcon& icon() { return *MainFormProbe::tray(*agent.form).CoolTrayIcon1(); }
     FakeTrayHost& mainHost() { return *agent.fake.tray.hosts.first(); }
     void newsWaiting()
     {
-        form().SetTrayIconList(MainFormProbe::tray(form()).AlarmImage);
+        MainFormProbe::tray(form()).showNewsWaiting(true);
         form().SetTrayCycling(true);
     }
     QString lastNotice() const
@@ -93,7 +93,7 @@ void TestListCommands::mailCheckShowsThenDropsTheNote()
     QCOMPARE(note->ShortCaption(), QStringLiteral("メール(2)"));
     QCOMPARE(MainFormProbe::lists(fx.form()).KeptMailList.size(), 2);
     // A manual check neither stops nor starts the news animation.
-    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).AlarmImage);
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).AlarmImage());
     QVERIFY(fx.icon().cycleIcons());
     // The note's own icon in the tray, hinting at the long caption.
     QPointer<FakeTrayHost> noteHost = fx.agent.fake.tray.hosts.last();
@@ -186,7 +186,7 @@ void TestListCommands::showAll()
     QVERIFY(!MainFormProbe::notes(fx.form()).MailForm && !MainFormProbe::notes(fx.form()).SchedForm
             && !MainFormProbe::notes(fx.form()).MsgForm);
     QVERIFY(!fx.icon().cycleIcons());
-    QCOMPARE(fx.icon().picture().list, MainFormProbe::tray(fx.form()).MenuImage);
+    QCOMPARE(fx.icon().picture().list, MainFormProbe::tray(fx.form()).MenuImage());
     QCOMPARE(fx.icon().picture().index, 1);
     QVERIFY(fx.agent.operations().isEmpty());
 }
@@ -200,12 +200,12 @@ void TestListCommands::clickWithNewsShowsAllThenOnlyRestores()
     fx.form().CoolTrayIcon1Click();
     QVERIFY(!MainFormProbe::sound(fx.form()).SoundTimer.isActive());
     QVERIFY(MainFormProbe::notes(fx.form()).MailForm && MainFormProbe::notes(fx.form()).MailForm->isVisible());
-    QCOMPARE(fx.icon().picture().list, MainFormProbe::tray(fx.form()).MenuImage);
+    QCOMPARE(fx.icon().picture().list, MainFormProbe::tray(fx.form()).MenuImage());
 
     MainFormProbe::notes(fx.form()).MailForm->SpeedButton1Click();
     fx.form().CoolTrayIcon1Click();
     QVERIFY(!MainFormProbe::notes(fx.form()).MailForm->isVisible());
-    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).NormalImage);
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).NormalImage());
     QCOMPARE(fx.icon().picture().index, 1);
 }
 
@@ -223,7 +223,7 @@ void TestListCommands::closingANoteDuringNewsShowsAllFirst()
     QVERIFY(msg.isVisible()); // shown again by the click the closing made
     QVERIFY(!mail.isVisible());
     QVERIFY(!fx.icon().cycleIcons());
-    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).NormalImage);
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).NormalImage());
 }
 
 void TestListCommands::doubleClickIsNeverAlsoAClick()
@@ -234,12 +234,12 @@ void TestListCommands::doubleClickIsNeverAlsoAClick()
     fx.mainHost().userActivates(TrayHost::Activation::Click);
     fx.mainHost().userActivates(TrayHost::Activation::DoubleClick);
     QCOMPARE(fx.lastNotice(), QStringLiteral("通知する情報はありません"));
-    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).NormalImage);
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).NormalImage());
     // Had the first press counted as a click too, it would take the news
     // pictures down once the double-click time is over.
     fx.newsWaiting();
     fx.agent.fake.tray.clock.advance(1000);
-    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).AlarmImage);
+    QCOMPARE(fx.icon().iconList(), MainFormProbe::tray(fx.form()).AlarmImage());
 }
 
 void TestListCommands::openingTheMenuSilencesAndHidesTheBalloon()
@@ -249,7 +249,7 @@ void TestListCommands::openingTheMenuSilencesAndHidesTheBalloon()
     fx.form().ShowBalloon(QStringLiteral("t"), QStringLiteral("news"), BalloonIcon::Information, BalloonTimeout::Usual);
     MainFormProbe::sound(fx.form()).SoundTimer.start(1000);
     QVERIFY(fx.icon().balloonShowing());
-    emit MainFormProbe::tray(fx.form()).PopupMenu1->aboutToShow();
+    emit MainFormProbe::tray(fx.form()).PopupMenu1()->aboutToShow();
     QVERIFY(!fx.icon().balloonShowing());
     QVERIFY(!MainFormProbe::sound(fx.form()).SoundTimer.isActive());
 }

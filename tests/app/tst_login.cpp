@@ -54,9 +54,9 @@ void TestLogin::startupDecision()
     agent.start(agent.settingsFor(user, "korvel", autoLogin));
     QCOMPARE(agent.form->isVisible(), windowShown);
     QCOMPARE(agent.operations(), operations);
-    QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1->isEnabled()); // takes the mouse again at the end
+    QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->isEnabled()); // takes the mouse again at the end
     if (operations.isEmpty()) {
-        QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), Away);
+        QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), Away);
         QCOMPARE(agent.balloon().text, QString());
         QVERIFY(!agent.form->IsLoggedIn());
     } else {
@@ -73,8 +73,8 @@ void TestLogin::startUpWaitsForTheEventLoop()
         FakeAgent agent;
         agent.fake.pause.holdAfter = true;
         agent.start(agent.settingsFor("yamada", "korvel", true));
-        QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1->iconVisible());
-        QVERIFY(!MainFormProbe::tray(*agent.form).CoolTrayIcon1->isEnabled()); // no clicks before the login
+        QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->iconVisible());
+        QVERIFY(!MainFormProbe::tray(*agent.form).CoolTrayIcon1()->isEnabled()); // no clicks before the login
         QCOMPARE(agent.operations(), QStringList());
         QCOMPARE(agent.fake.pause.held.size(), 1);
         QCOMPARE(agent.fake.pause.held[0].milliseconds, 500);
@@ -86,7 +86,7 @@ void TestLogin::startUpWaitsForTheEventLoop()
             ClearSessionEnding();
         } else {
             QCOMPARE(agent.operations().mid(0, 2), (QStringList{"Login", "SetLives"}));
-            QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1->isEnabled());
+            QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->isEnabled());
         }
     }
 }
@@ -174,13 +174,13 @@ void TestLogin::loginOutcomes()
     QCOMPARE(agent.balloon().icon, BalloonIcon::Information);
     QCOMPARE(agent.balloon().timeout, std::chrono::seconds(10));
     QCOMPARE(agent.balloon().title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), caption);
-    const auto picture = MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture();
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), caption);
+    const auto picture = MainFormProbe::tray(*agent.form).CoolTrayIcon1()->picture();
     if (trayPicture >= 0) {
-        QCOMPARE(picture.list, MainFormProbe::tray(*agent.form).MenuImage);
+        QCOMPARE(picture.list, MainFormProbe::tray(*agent.form).MenuImage());
         QCOMPARE(picture.index, trayPicture);
     } else {
-        QVERIFY(picture.list != MainFormProbe::tray(*agent.form).MenuImage);
+        QVERIFY(picture.list != MainFormProbe::tray(*agent.form).MenuImage());
     }
     QCOMPARE(agent.form->IsLoggedIn(), scriptedLogin.isEmpty());
 }

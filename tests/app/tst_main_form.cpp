@@ -36,7 +36,7 @@ void TestMainForm::creationPausesAndSetsTheCaption()
     QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)));
     QVERIFY(MainFormProbe::warnUnreachable(form));
     QVERIFY(!MainFormProbe::idle(form).AutoAway);
-    QVERIFY(MainFormProbe::tray(form).HasNotificationService);
+    QVERIFY(MainFormProbe::tray(form).HasNotificationService());
 }
 
 void TestMainForm::authButtonVisibility_data()

@@ -41,7 +41,7 @@ struct PollFixture {
         agent.fake.tray.notifier.notices.clear();
     }
     TMainForm& form() { return *agent.form; }
-    TrayIcon& icon() { return *MainFormProbe::tray(*agent.form).CoolTrayIcon1; }
+    TrayIcon& icon() { return *MainFormProbe::tray(*agent.form).CoolTrayIcon1(); }
     QStringList balloons() const
     {
         QStringList texts;
@@ -163,7 +163,7 @@ void TestPolling::newsThenTheSameAgain()
     QCOMPARE(p.balloons(), QStringList{News});
     QCOMPARE(p.agent.balloon().icon, BalloonIcon::Information);
     QCOMPARE(p.agent.balloon().timeout, std::chrono::seconds(10));
-    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).AlarmImage);
+    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).AlarmImage());
     QVERIFY(p.icon().cycleIcons());
     QVERIFY(MainFormProbe::sound(p.form()).SoundTimer.isActive()); // the alarm rings
     QCOMPARE(MainFormProbe::lists(p.form()).KeptMailList.size(), 2);
@@ -175,8 +175,8 @@ void TestPolling::newsThenTheSameAgain()
     p.form().Timer1Timer();
     QCOMPARE(p.balloons(), QStringList{News});
     QVERIFY(!p.icon().cycleIcons());
-    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).NormalImage);
-    QCOMPARE(p.icon().picture().list, MainFormProbe::tray(p.form()).MenuImage);
+    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).NormalImage());
+    QCOMPARE(p.icon().picture().list, MainFormProbe::tray(p.form()).MenuImage());
     QCOMPARE(p.icon().picture().index, 1);
     QVERIFY(!MainFormProbe::sound(p.form()).SoundTimer.isActive());
 }
@@ -188,7 +188,7 @@ void TestPolling::unreachableWarnsOnceARun()
     MainFormProbe::controls(p.form()).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     for (int i = 0; i < 3; ++i) {
         p.form().Timer1Timer();
-        QCOMPARE(p.icon().picture().list, MainFormProbe::tray(p.form()).MenuImage);
+        QCOMPARE(p.icon().picture().list, MainFormProbe::tray(p.form()).MenuImage());
         QCOMPARE(p.icon().picture().index, 11);
         QVERIFY(!MainFormProbe::pollBusy(p.form()));
         QVERIFY(MainFormProbe::timer1(p.form())->isActive());
@@ -221,7 +221,7 @@ void TestPolling::failureAfterNewsStillAnnounces()
     QCOMPARE(p.agent.operations(), (QStringList{"MailList", "MsgBoard"}));
     // The mail merged before the failure is announced, once.
     QCOMPARE(p.balloons(), QStringList{News});
-    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).AlarmImage);
+    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).AlarmImage());
     QVERIFY(MainFormProbe::sound(p.form()).SoundTimer.isActive());
     QVERIFY(!MainFormProbe::pollBusy(p.form()));
     QVERIFY(MainFormProbe::timer1(p.form())->isActive());
@@ -271,7 +271,7 @@ void TestPolling::fileAlarmHoldsThePollUntilAClick()
     QVERIFY(MainFormProbe::notes(p.form()).ApproForm);
     QVERIFY(MainFormProbe::notes(p.form()).ApproForm->isVisible());
     QVERIFY(!p.icon().cycleIcons());
-    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).NormalImage);
+    QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).NormalImage());
 }
 
 void TestPolling::loginPollLeavesTheTimerArmed()

@@ -29,7 +29,7 @@ void TestPower::suspendThenResumeWhilePresent()
     QCOMPARE(away.parameter(u"Comment"), QStringLiteral(" "));
     QCOMPARE(away.parameter(u"ComeBack"), QStringLiteral(" "));
     QCOMPARE(MenuPictureOnTray(agent), 5);
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), PresentCaption);
     QVERIFY(agent.fake.tray.notifier.notices.isEmpty()); // no balloon on the way down
 
     agent.portal.clearCalls();

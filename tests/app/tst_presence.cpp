@@ -44,11 +44,11 @@ void TestPresence::withoutLoginItLogsIn()
     agent.start(agent.settingsFor("yamada", "korvel", false));
     int opened = 0;
     Answer(agent, "GoButton", {}, {}, &opened);
-    MainFormProbe::tray(*agent.form).ZAI1->trigger();
+    MainFormProbe::tray(*agent.form).ZAI1()->trigger();
     QCOMPARE(agent.operations(), (QStringList{"Login", "SetLives"}));
     QCOMPARE(opened, 0);
     QVERIFY(!agent.fake.pause.pauses.contains(10000));
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), PresentCaption);
 }
 
 void TestPresence::goSendsTheTextsAsTheyStand_data()
@@ -73,7 +73,7 @@ void TestPresence::goSendsTheTextsAsTheyStand()
     const PortalCall call = agent.portal.soapCalls().first();
     QCOMPARE(call.parameter(u"Comment"), comment);
     QCOMPARE(call.parameter(u"ComeBack"), comeBack);
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), AwayCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), AwayCaption);
     QCOMPARE(MenuPictureOnTray(agent), 5);
     QCOMPARE(BalloonTexts(agent), (QStringList{"不在になりました。いってらっしゃい。", "手動ﾁｪｯｸﾓｰﾄﾞ\n不在中"}));
     QCOMPARE(agent.fake.pause.pauses, QList<int>{10000});
@@ -90,9 +90,9 @@ void TestPresence::logoutThenTheNextSelectionLogsIn()
     QCOMPARE(call.parameter(u"Comment"), QStringLiteral(" "));
     QCOMPARE(call.parameter(u"ComeBack"), QStringLiteral(" "));
     QCOMPARE(MainFormProbe::userInfo(*agent.form).UniqID, -3);
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), AwayCaption);
-    const auto picture = MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture();
-    QCOMPARE(picture.list, MainFormProbe::tray(*agent.form).NormalImage);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), AwayCaption);
+    const auto picture = MainFormProbe::tray(*agent.form).CoolTrayIcon1()->picture();
+    QCOMPARE(picture.list, MainFormProbe::tray(*agent.form).NormalImage());
     QCOMPARE(picture.index, 0);
     QCOMPARE(BalloonTexts(agent).last(), QStringLiteral("未ログイン"));
 
@@ -154,7 +154,7 @@ void TestPresence::refusedOrFailed()
     const auto shown = agent.fake.dialogs.boxes.first();
     QCOMPARE(shown.title + "|" + shown.text, box);
     QCOMPARE(shown.icon, MsgIcon::Error);
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), caption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), caption);
     QCOMPARE(MainFormProbe::userInfo(*agent.form).UniqID, 1001);
     QCOMPARE(agent.fake.pause.pauses, QList<int>{10000}); // then the status balloon
     QVERIFY(BalloonTexts(agent).last().startsWith("手動ﾁｪｯｸﾓｰﾄﾞ\n"));
@@ -181,7 +181,7 @@ void TestPresence::cancelSendsNothing()
     QCOMPARE(agent.operations(), QStringList{});
     QCOMPARE(agent.fake.pause.pauses, QList<int>{10000});
     QCOMPARE(BalloonTexts(agent), QStringList{"手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), PresentCaption);
 }
 
 void TestPresence::returnRestartsTheIdleCount()
@@ -193,7 +193,7 @@ void TestPresence::returnRestartsTheIdleCount()
     agent.form->ZAI1Click();
     QCOMPARE(agent.operations(), QStringList{"SetLives"});
     QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
-    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1->text(), PresentCaption);
+    QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), PresentCaption);
     QCOMPARE(BalloonTexts(agent), (QStringList{"おかえりなさい。在席になりました。", "手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"}));
     QCOMPARE(agent.fake.tray.notifier.notices.first().icon, BalloonIcon::Information);
     QCOMPARE(agent.fake.tray.notifier.notices.first().timeoutMs, 10000);

@@ -78,7 +78,7 @@ void TestSessionEnd::noticeWhileOnlyTheIconIsBuilt()
     FakeTrayHost* host = fake.tray.host();
     QVERIFY(host && host->visible);
     // Deaf, its menu attached but empty and greyed, nothing started, nothing read.
-    QMenu* menu = MainFormProbe::tray(form).PopupMenu1;
+    QMenu* menu = MainFormProbe::tray(form).PopupMenu1();
     QVERIFY(menu && menu->actions().isEmpty() && !menu->isEnabled());
     QVERIFY(!MainFormProbe::controls(form).URLEdit);
     host->userActivates(TrayHost::Activation::Context);

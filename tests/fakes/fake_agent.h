@@ -19,7 +19,7 @@ struct FakeAgent {
     // Writes the settings file (when not empty), then creates the main window.
     void start(const QByteArray& settingsFile = {});
 
-    TrayIcon::Balloon balloon() const { return MainFormProbe::tray(*form).CoolTrayIcon1->lastBalloon(); }
+    TrayIcon::Balloon balloon() const { return MainFormProbe::tray(*form).CoolTrayIcon1()->lastBalloon(); }
     QStringList operations() const; // SOAP operations the portal received, in order
     QByteArray settingsFile() const;
 

@@ -278,9 +278,9 @@ void TestCalendarRegistration::registersAllCandidatesAndReportsTheResult()
     QCOMPARE(agent->balloon().text, balloon);
     QCOMPARE(agent->balloon().icon, icon);
     // Clean-up: the animation stopped and the presence picture is back.
-    TrayIcon* icon1 = MainFormProbe::tray(*agent->form).CoolTrayIcon1;
+    TrayIcon* icon1 = MainFormProbe::tray(*agent->form).CoolTrayIcon1();
     QVERIFY(!icon1->cycleIcons());
-    QCOMPARE(icon1->picture().list, MainFormProbe::tray(*agent->form).MenuImage);
+    QCOMPARE(icon1->picture().list, MainFormProbe::tray(*agent->form).MenuImage());
     QCOMPARE(icon1->picture().index, 1);
 }
 
@@ -288,7 +288,7 @@ void TestCalendarRegistration::answeringNoTouchesNothing()
 {
     // A calendar that cannot be used would say so if it were touched.
     auto agent = agentWithCalendar(QStringLiteral("/nonexistent/calendar.ics"));
-    const TrayIcon::Picture before = MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture();
+    const TrayIcon::Picture before = MainFormProbe::tray(*agent->form).CoolTrayIcon1()->picture();
     const TrayIcon::Balloon balloonBefore = agent->balloon();
     agent->fake.dialogs.answers = {MsgAnswer::No};
 
@@ -297,9 +297,9 @@ void TestCalendarRegistration::answeringNoTouchesNothing()
     QCOMPARE(agent->fake.dialogs.boxes.size(), 1);
     QCOMPARE(agent->balloon().text, balloonBefore.text);
     QVERIFY(registrations(*agent).isEmpty());
-    QVERIFY(!MainFormProbe::tray(*agent->form).CoolTrayIcon1->cycleIcons());
-    QCOMPARE(MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture().list, before.list);
-    QCOMPARE(MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture().index, before.index);
+    QVERIFY(!MainFormProbe::tray(*agent->form).CoolTrayIcon1()->cycleIcons());
+    QCOMPARE(MainFormProbe::tray(*agent->form).CoolTrayIcon1()->picture().list, before.list);
+    QCOMPARE(MainFormProbe::tray(*agent->form).CoolTrayIcon1()->picture().index, before.index);
 }
 
 void TestCalendarRegistration::refusedCalendarIsReportedAndNothingIsSent_data()
@@ -329,7 +329,7 @@ void TestCalendarRegistration::refusedCalendarIsReportedAndNothingIsSent()
     QCOMPARE(agent->balloon().text, balloon);
     QCOMPARE(agent->balloon().icon, BalloonIcon::Error);
     QVERIFY(registrations(*agent).isEmpty());
-    QVERIFY(!MainFormProbe::tray(*agent->form).CoolTrayIcon1->cycleIcons());
+    QVERIFY(!MainFormProbe::tray(*agent->form).CoolTrayIcon1()->cycleIcons());
 }
 
 void TestCalendarRegistration::nothingToRegister()
@@ -377,18 +377,18 @@ void TestCalendarRegistration::resultOutOfRangeIsAnErrorAfterTheCleanUp()
     bool cyclingDuringBox = true;
     int pictureDuringBox = -1;
     agent->fake.dialogs.onBox = [&](const FakeDialogs::Box&) {
-        cyclingDuringBox = MainFormProbe::tray(*agent->form).CoolTrayIcon1->cycleIcons();
-        pictureDuringBox = MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture().index;
+        cyclingDuringBox = MainFormProbe::tray(*agent->form).CoolTrayIcon1()->cycleIcons();
+        pictureDuringBox = MainFormProbe::tray(*agent->form).CoolTrayIcon1()->picture().index;
     };
     // As the menu runs it: an error nobody caught ends in the default box.
-    MainFormProbe::tray(*agent->form).OutLook1->trigger();
+    MainFormProbe::tray(*agent->form).OutLook1()->trigger();
     QVERIFY(!cyclingDuringBox);
     QCOMPARE(pictureDuringBox, 1);
     QCOMPARE(registrations(*agent).size(), 1);
     QCOMPARE(agent->fake.dialogs.boxes.size(), 2);
     QVERIFY(agent->fake.dialogs.boxes.back().text.contains(QStringLiteral("1099511627776")));
-    QVERIFY(!MainFormProbe::tray(*agent->form).CoolTrayIcon1->cycleIcons());
-    QCOMPARE(MainFormProbe::tray(*agent->form).CoolTrayIcon1->picture().index, 1);
+    QVERIFY(!MainFormProbe::tray(*agent->form).CoolTrayIcon1()->cycleIcons());
+    QCOMPARE(MainFormProbe::tray(*agent->form).CoolTrayIcon1()->picture().index, 1);
 }
 
 int main(int argc, char* argv[])

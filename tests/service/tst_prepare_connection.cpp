@@ -239,7 +239,7 @@ void TestPrepareConnection::urlCheck()
     form.hide();
     fake.dialogs.boxes.clear();
     MainFormProbe::controls(form).URLEdit->setText(fill(url));
-    const TrayIcon::Picture pictureBefore = MainFormProbe::tray(form).CoolTrayIcon1->picture();
+    const TrayIcon::Picture pictureBefore = MainFormProbe::tray(form).CoolTrayIcon1()->picture();
     int balloonsWhileBoxOpen = -1;
     fake.dialogs.onBox = [&](const FakeDialogs::Box&) { balloonsWhileBoxOpen = agent.tray.notifier.notices.size(); };
 
@@ -263,17 +263,17 @@ void TestPrepareConnection::urlCheck()
     QVERIFY(portal.calls().isEmpty());
 
     if (result) {
-        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().list, pictureBefore.list);
-        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().index, pictureBefore.index);
+        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1()->picture().list, pictureBefore.list);
+        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1()->picture().index, pictureBefore.index);
         QVERIFY(agent.tray.notifier.notices.isEmpty());
     } else {
         // The cannot-connect picture, and the warning balloon after any box.
-        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().list, MainFormProbe::tray(form).MenuImage);
-        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().index, 11);
+        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1()->picture().list, MainFormProbe::tray(form).MenuImage());
+        QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1()->picture().index, 11);
         if (!box.isEmpty())
             QCOMPARE(balloonsWhileBoxOpen, 0);
         QCOMPARE(agent.tray.notifier.notices.size(), 1);
-        const TrayIcon::Balloon balloon = MainFormProbe::tray(form).CoolTrayIcon1->lastBalloon();
+        const TrayIcon::Balloon balloon = MainFormProbe::tray(form).CoolTrayIcon1()->lastBalloon();
         QCOMPARE(balloon.title, form.windowTitle());
         QCOMPARE(balloon.text, QStringLiteral("サーバに接続できません"));
         QCOMPARE(balloon.icon, BalloonIcon::Warning);
@@ -287,7 +287,7 @@ void TestPrepareConnection::quietWhenAskedTo()
     TMainForm& form = *agent.form;
     MainFormProbe::controls(form).URLEdit->setText(QStringLiteral("http://127.0.0.1:%1/korvel").arg(DeadPort()));
     QVERIFY(!form.PrepareConnection(false));
-    QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1->picture().index, 11);
+    QCOMPARE(MainFormProbe::tray(form).CoolTrayIcon1()->picture().index, 11);
     QVERIFY(agent.tray.notifier.notices.isEmpty());
 
     MainFormProbe::controls(form).URLEdit->setText(QStringLiteral("http://"));

@@ -66,7 +66,7 @@ void TestSettingsWindow::openingStopsTheTimersUntilAButton()
     TMainForm& form = *agent.form;
     MainFormProbe::timer1(form)->start(600000);
     MainFormProbe::activeChkTimer(form)->start();
-    MainFormProbe::tray(form).SET1->trigger();
+    MainFormProbe::tray(form).SET1()->trigger();
     QVERIFY(form.isVisible());
     QVERIFY(!MainFormProbe::timer1(form)->isActive());
     QVERIFY(!MainFormProbe::activeChkTimer(form)->isActive());
@@ -87,7 +87,7 @@ void TestSettingsWindow::openingStopsTheTimersUntilAButton()
     QCOMPARE(agent.settingsFile(), stored); // hidden, not saved
 
     // Opened again and hidden by the login button: the login decides.
-    MainFormProbe::tray(form).SET1->trigger();
+    MainFormProbe::tray(form).SET1()->trigger();
     QVERIFY(!MainFormProbe::timer1(form)->isActive());
 }
 
@@ -227,7 +227,7 @@ void TestSettingsWindow::versionBox()
 {
     FakeAgent agent;
     agent.start();
-    MainFormProbe::tray(*agent.form).VER1->trigger();
+    MainFormProbe::tray(*agent.form).VER1()->trigger();
     QCOMPARE(agent.fake.dialogs.boxes.size(), 1);
     const auto box = agent.fake.dialogs.boxes[0];
     QCOMPARE(box.title, QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));

@@ -86,12 +86,12 @@ int main(int argc, char* argv[])
     TMainForm form(desktop);
 
     // ---- the tray menu, and the tray icon's pictures below it
-    QMenu* menu = MainFormProbe::tray(form).PopupMenu1;
+    QMenu* menu = MainFormProbe::tray(form).PopupMenu1();
     menu->ensurePolished();
     menu->adjustSize();
-    menu->setActiveAction(MainFormProbe::tray(form).MCHK1);
+    menu->setActiveAction(MainFormProbe::tray(form).MCHK1());
     const QPixmap menuPicture = menu->grab();
-    const QString hint = MainFormProbe::tray(form).MCHK1->toolTip();
+    const QString hint = MainFormProbe::tray(form).MCHK1()->toolTip();
 
     const int width = std::max({menuPicture.width() + 24, 12 + 11 * 42,
                                 menuPicture.width() - 28 + QFontMetrics(captionFont()).horizontalAdvance(hint) + 24});
@@ -104,7 +104,7 @@ int main(int argc, char* argv[])
         p.drawText(QPoint(12, 18), QStringLiteral("PopupMenu1 (Korvel1 is hidden; the hint shows as a tooltip)"));
         p.drawPixmap(12, 28, menuPicture);
         // The tooltip of the item under the pointer.
-        const QRect item = menu->actionGeometry(MainFormProbe::tray(form).MCHK1).translated(12, 28);
+        const QRect item = menu->actionGeometry(MainFormProbe::tray(form).MCHK1()).translated(12, 28);
         const QFontMetrics metrics(captionFont());
         QRect tip(item.right() - 40, item.bottom() + 8, metrics.horizontalAdvance(hint) + 10, metrics.height() + 6);
         p.fillRect(tip, QColor(255, 255, 225));
@@ -114,18 +114,18 @@ int main(int argc, char* argv[])
 
         int y = 28 + menuPicture.height() + 14;
         QList<int> normal, alarm;
-        for (int i = 0; i < MainFormProbe::tray(form).NormalImage->count(); ++i)
+        for (int i = 0; i < MainFormProbe::tray(form).NormalImage()->count(); ++i)
             normal << i;
-        for (int i = 0; i < MainFormProbe::tray(form).AlarmImage->count(); ++i)
+        for (int i = 0; i < MainFormProbe::tray(form).AlarmImage()->count(); ++i)
             alarm << i;
         y = drawStrip(p, y, QStringLiteral("NormalImage: idle (0) and the polling animation, 16 and 32 px"),
-                      *MainFormProbe::tray(form).NormalImage, normal, 16);
-        y = drawStrip(p, y - 8, QString(), *MainFormProbe::tray(form).NormalImage, normal, 32);
-        y = drawStrip(p, y, QStringLiteral("AlarmImage: news waiting"), *MainFormProbe::tray(form).AlarmImage, alarm,
+                      *MainFormProbe::tray(form).NormalImage(), normal, 16);
+        y = drawStrip(p, y - 8, QString(), *MainFormProbe::tray(form).NormalImage(), normal, 32);
+        y = drawStrip(p, y, QStringLiteral("AlarmImage: news waiting"), *MainFormProbe::tray(form).AlarmImage(), alarm,
                       16);
-        y = drawStrip(p, y - 8, QString(), *MainFormProbe::tray(form).AlarmImage, alarm, 32);
+        y = drawStrip(p, y - 8, QString(), *MainFormProbe::tray(form).AlarmImage(), alarm, 32);
         used = drawStrip(p, y, QStringLiteral("MenuImage 1, 5, 11 on the icon: present, away, server unreachable"),
-                         *MainFormProbe::tray(form).MenuImage, {1, 5, 11}, 32);
+                         *MainFormProbe::tray(form).MenuImage(), {1, 5, 11}, 32);
     }
     sheet = sheet.copy(0, 0, sheet.width(), std::min(used, sheet.height()));
     bool ok = save(sheet, outDir + QStringLiteral("/tray-menu.png"));

@@ -78,29 +78,29 @@ private slots:
 void TestMainTray::iconAsCreated()
 {
     Agent agent;
-    TrayIcon* icon = MainFormProbe::tray(*agent.form).CoolTrayIcon1;
+    TrayIcon* icon = MainFormProbe::tray(*agent.form).CoolTrayIcon1();
     QVERIFY(icon);
     QCOMPARE(icon->hint(), Title);
-    QCOMPARE(icon->iconList(), MainFormProbe::tray(*agent.form).NormalImage);
-    QCOMPARE(icon->picture().list, MainFormProbe::tray(*agent.form).NormalImage);
+    QCOMPARE(icon->iconList(), MainFormProbe::tray(*agent.form).NormalImage());
+    QCOMPARE(icon->picture().list, MainFormProbe::tray(*agent.form).NormalImage());
     QCOMPARE(icon->picture().index, 0);
     QVERIFY(!icon->cycleIcons());
     QCOMPARE(icon->cycleInterval(), 200);
     QVERIFY(icon->isEnabled()); // creation has finished
     QVERIFY(icon->iconVisible());
     QVERIFY(icon->wantEnterExitEvents());
-    QCOMPARE(icon->popupMenu(), MainFormProbe::tray(*agent.form).PopupMenu1);
+    QCOMPARE(icon->popupMenu(), MainFormProbe::tray(*agent.form).PopupMenu1());
 
     FakeTrayHost* host = agent.tray.host();
     QVERIFY(host->visible);
     QCOMPARE(host->toolTip, Title);
-    QCOMPARE(host->menu, MainFormProbe::tray(*agent.form).PopupMenu1);
-    QCOMPARE(host->icon.cacheKey(), MainFormProbe::tray(*agent.form).NormalImage->icon(0).cacheKey());
+    QCOMPARE(host->menu, MainFormProbe::tray(*agent.form).PopupMenu1());
+    QCOMPARE(host->icon.cacheKey(), MainFormProbe::tray(*agent.form).NormalImage()->icon(0).cacheKey());
 
-    QCOMPARE(MainFormProbe::tray(*agent.form).NormalImage->count(), 11);
-    QCOMPARE(MainFormProbe::tray(*agent.form).AlarmImage->count(), 10);
-    QCOMPARE(MainFormProbe::tray(*agent.form).MenuImage->count(), 15);
-    QCOMPARE(MainFormProbe::tray(*agent.form).TrayCursorPos, QPoint(0, 0));
+    QCOMPARE(MainFormProbe::tray(*agent.form).NormalImage()->count(), 11);
+    QCOMPARE(MainFormProbe::tray(*agent.form).AlarmImage()->count(), 10);
+    QCOMPARE(MainFormProbe::tray(*agent.form).MenuImage()->count(), 15);
+    QCOMPARE(MainFormProbe::tray(*agent.form).TrayCursorPos(), QPoint(0, 0));
 }
 
 void TestMainTray::menuItems()
@@ -115,33 +115,33 @@ void TestMainTray::menuItems()
         int picture;
     };
     const QList<Row> rows{
-        {MainFormProbe::tray(f).ZAI1, "ZAI1", QStringLiteral("在席を通知(&B)"),
+        {MainFormProbe::tray(f).ZAI1(), "ZAI1", QStringLiteral("在席を通知(&B)"),
          QStringLiteral("在席・不在の通知を行います"), 1},
-        {MainFormProbe::tray(f).BRD1, "BRD1", QStringLiteral("伝言板(&D)"),
+        {MainFormProbe::tray(f).BRD1(), "BRD1", QStringLiteral("伝言板(&D)"),
          QStringLiteral("伝言版に自分宛のメッセージが無いかチェックします"), 7},
-        {MainFormProbe::tray(f).MCHK1, "MCHK1", QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)"),
+        {MainFormProbe::tray(f).MCHK1(), "MCHK1", QStringLiteral("ﾒｰﾙﾁｪｯｸ(&M)"),
          QStringLiteral("自分宛のメールが無いかチェックします"), 0},
-        {MainFormProbe::tray(f).K1, "K1", QStringLiteral("承認依頼(&K)"),
+        {MainFormProbe::tray(f).K1(), "K1", QStringLiteral("承認依頼(&K)"),
          QStringLiteral("自分宛に決裁の依頼が無いかチェックします"), 8},
-        {MainFormProbe::tray(f).SCH1, "SCH1", QStringLiteral("ｽｹｼﾞｭｰﾙ(&S)"), QStringLiteral("ｽｹｼﾞｭｰﾙの確認を行います"),
+        {MainFormProbe::tray(f).SCH1(), "SCH1", QStringLiteral("ｽｹｼﾞｭｰﾙ(&S)"), QStringLiteral("ｽｹｼﾞｭｰﾙの確認を行います"),
          6},
-        {MainFormProbe::tray(f).OutLook1, "OutLook1", QStringLiteral("OutLook連携"),
+        {MainFormProbe::tray(f).OutLook1(), "OutLook1", QStringLiteral("OutLook連携"),
          QStringLiteral("OutLookに登録されたｽｹｼﾞｭｰﾙをKorvelに自動登録します"), 10},
-        {MainFormProbe::tray(f).I1, "I1", QStringLiteral("取得済み情報(&I)"),
+        {MainFormProbe::tray(f).I1(), "I1", QStringLiteral("取得済み情報(&I)"),
          QStringLiteral("自動で取得している通知情報を一括で表示します"), 9},
-        {MainFormProbe::tray(f).Korvel1, "Korvel1", QStringLiteral("Korvelを開く"),
+        {MainFormProbe::tray(f).Korvel1(), "Korvel1", QStringLiteral("Korvelを開く"),
          QStringLiteral("ＩＥでKorvelのﾎｰﾑﾍﾟｰｼﾞを開きます"), 14},
         // Below the items above, so that each of them keeps its place.
-        {MainFormProbe::tray(f).QUIET1->menuAction(), "QUIET1", QStringLiteral("通知を一時停止"),
+        {MainFormProbe::tray(f).QUIET1()->menuAction(), "QUIET1", QStringLiteral("通知を一時停止"),
          QStringLiteral("通知のﾊﾞﾙｰﾝとｱﾗｰﾑを一時的に止めます"), 12},
-        {MainFormProbe::tray(f).SET1, "SET1", QStringLiteral("設定(&C)"),
+        {MainFormProbe::tray(f).SET1(), "SET1", QStringLiteral("設定(&C)"),
          QStringLiteral("ﾛｸﾞｲﾝ情報や動作設定を行います"), 2},
-        {MainFormProbe::tray(f).VER1, "VER1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"),
+        {MainFormProbe::tray(f).VER1(), "VER1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)"),
          QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報を表示します"), 4},
-        {MainFormProbe::tray(f).END1, "END1", QStringLiteral("終了(&X)"),
+        {MainFormProbe::tray(f).END1(), "END1", QStringLiteral("終了(&X)"),
          QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄを終了します"), 3},
     };
-    const QList<QAction*> actions = MainFormProbe::tray(f).PopupMenu1->actions();
+    const QList<QAction*> actions = MainFormProbe::tray(f).PopupMenu1()->actions();
     QCOMPARE(actions.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows.at(i);
@@ -150,10 +150,10 @@ void TestMainTray::menuItems()
         QCOMPARE(row.item->objectName(), QLatin1String(row.name));
         QCOMPARE(row.item->text(), row.caption);
         QCOMPARE(row.item->toolTip(), row.hint);
-        QCOMPARE(row.item->icon().cacheKey(), MainFormProbe::tray(f).MenuImage->icon(row.picture).cacheKey());
-        QCOMPARE(row.item->isVisible(), row.item != MainFormProbe::tray(f).Korvel1);
+        QCOMPARE(row.item->icon().cacheKey(), MainFormProbe::tray(f).MenuImage()->icon(row.picture).cacheKey());
+        QCOMPARE(row.item->isVisible(), row.item != MainFormProbe::tray(f).Korvel1());
     }
-    QVERIFY(MainFormProbe::tray(f).PopupMenu1->toolTipsVisible());
+    QVERIFY(MainFormProbe::tray(f).PopupMenu1()->toolTipsVisible());
 }
 
 void TestMainTray::balloonRoute_data()
@@ -197,7 +197,7 @@ void TestMainTray::twoBalloonsInARow()
     if (tray) {
         // The notification sender replaces the first with the second.
         QCOMPARE(agent.tray.notifier.notices.last().text, QStringLiteral("second"));
-        QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1->lastBalloon().text, QStringLiteral("second"));
+        QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->lastBalloon().text, QStringLiteral("second"));
     } else {
         QCOMPARE(helpWindows(), 1);
         QVERIFY(helpForm(agent)->isVisible());
@@ -230,7 +230,7 @@ void TestMainTray::balloonWindowFollowsThePointer()
     Agent agent(false);
     agent.tray.cursor = QPoint(1000, 750);
     agent.tray.host()->userActivates(TrayHost::Activation::Click);
-    QCOMPARE(MainFormProbe::tray(*agent.form).TrayCursorPos, QPoint(1000, 750));
+    QCOMPARE(MainFormProbe::tray(*agent.form).TrayCursorPos(), QPoint(1000, 750));
     QCOMPARE(agent.tray.activations, 1);
 
     agent.form->ShowBalloon(Title, QStringLiteral("x"), BalloonIcon::Information, BalloonTimeout::Usual);
@@ -245,11 +245,11 @@ void TestMainTray::menuPictureOnTheIcon()
         {TrayPicture::Present, 1}, {TrayPicture::Away, 5}, {TrayPicture::Unreachable, 11}};
     for (const auto& [picture, index] : pictures) {
         agent.form->SetTrayMenuPicture(picture);
-        QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture().list,
-                 MainFormProbe::tray(*agent.form).MenuImage);
-        QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1->picture().index, index);
+        QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->picture().list,
+                 MainFormProbe::tray(*agent.form).MenuImage());
+        QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->picture().index, index);
         QCOMPARE(agent.tray.host()->icon.cacheKey(),
-                 MainFormProbe::tray(*agent.form).MenuImage->icon(index).cacheKey());
+                 MainFormProbe::tray(*agent.form).MenuImage()->icon(index).cacheKey());
     }
 }
 
@@ -257,22 +257,22 @@ void TestMainTray::creationStepsTurnMouseAndCyclingOff()
 {
     Agent agent;
     TMainForm& f = *agent.form;
-    MainFormProbe::tray(f).CoolTrayIcon1->setCycleIcons(true);
+    MainFormProbe::tray(f).CoolTrayIcon1()->setCycleIcons(true);
     f.SetTrayMouseEnabled(false);
     f.SetTrayCycling(false);
-    QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1->isEnabled());
-    QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1->cycleIcons());
-    QCOMPARE(agent.tray.host()->menu, MainFormProbe::tray(f).PopupMenu1);
-    QVERIFY(!MainFormProbe::tray(f).PopupMenu1->isEnabled());
+    QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1()->isEnabled());
+    QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1()->cycleIcons());
+    QCOMPARE(agent.tray.host()->menu, MainFormProbe::tray(f).PopupMenu1());
+    QVERIFY(!MainFormProbe::tray(f).PopupMenu1()->isEnabled());
     f.SetTrayMouseEnabled(true);
-    QVERIFY(MainFormProbe::tray(f).PopupMenu1->isEnabled());
-    QCOMPARE(agent.tray.host()->menu, MainFormProbe::tray(f).PopupMenu1);
+    QVERIFY(MainFormProbe::tray(f).PopupMenu1()->isEnabled());
+    QCOMPARE(agent.tray.host()->menu, MainFormProbe::tray(f).PopupMenu1());
 }
 
 void TestMainTray::exitItemEndsTheAgent()
 {
     Agent agent;
-    MainFormProbe::tray(*agent.form).END1->trigger();
+    MainFormProbe::tray(*agent.form).END1()->trigger();
     QVERIFY(agent.form->closed());
 }
 
@@ -333,7 +333,7 @@ void TestMainTray::desktopWithoutATrayIsToldOnce()
         QCOMPARE(notice.timeoutMs, 30'000);
         // It keeps waiting: a tray that comes later still gets the icon.
         agent.tray.host()->trayAppears();
-        QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1->trayAvailable());
+        QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->trayAvailable());
     }
 }
 

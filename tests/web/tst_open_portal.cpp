@@ -136,7 +136,7 @@ void TestOpenPortal::theMenuItemStaysHidden()
 {
     FakeAgent agent;
     agent.start(agent.settingsFor("yamada", "korvel", true));
-    QVERIFY(!MainFormProbe::tray(*agent.form).Korvel1->isVisible());
+    QVERIFY(!MainFormProbe::tray(*agent.form).Korvel1()->isVisible());
 }
 
 QTEST_MAIN(TestOpenPortal)
