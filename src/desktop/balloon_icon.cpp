@@ -1,4 +1,4 @@
-#include "platform/balloon_icon.h"
+#include "desktop/balloon_icon.h"
 
 QSystemTrayIcon::MessageIcon TrayMessageIcon(BalloonIcon icon)
 {

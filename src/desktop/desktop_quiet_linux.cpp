@@ -2,7 +2,7 @@
 // they come first.
 #include <gio/gio.h>
 
-#include "platform/desktop_quiet.h"
+#include "desktop/desktop_quiet.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

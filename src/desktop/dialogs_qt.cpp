@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "desktop/qt_dialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -6,9 +6,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-
-#include "platform/handler_scope.h"
-#include "platform/session_ending.h"
 
 namespace {
 // Callers cut what the portal sends to a readable length; this bound is for
@@ -77,22 +74,6 @@ std::unique_ptr<QMessageBox> QtDialogs::makeBox(QWidget* owner, const QString& t
                                        & ~(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
     }
     return made;
-}
-
-MsgAnswer Dialogs::messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
-                              MsgButtons buttons)
-{
-    if (SessionEnding()) {
-        switch (buttons) {
-        case MsgButtons::Ok: return MsgAnswer::Ok;
-        case MsgButtons::YesNo: return MsgAnswer::No;
-        case MsgButtons::OkCancel:
-        case MsgButtons::YesNoCancel: break;
-        }
-        return MsgAnswer::Cancel;
-    }
-    const HandlerScope modal;
-    return showMessageBox(owner, title, text, icon, buttons);
 }
 
 MsgAnswer QtDialogs::showMessageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,

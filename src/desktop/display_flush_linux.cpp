@@ -1,6 +1,6 @@
 // Kept apart: the X headers define names (Bool, Status, None) that other
 // headers of ours must never see.
-#include "platform/display_flush.h"
+#include "desktop/display_flush.h"
 
 #include <QGuiApplication>
 #include <X11/Xlib.h>

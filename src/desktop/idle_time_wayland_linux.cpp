@@ -21,9 +21,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/notified_idle_time.h"
+#include "desktop/notified_idle_time.h"
 #include "platform/steady_clock.h"
-#include "platform/user_activity.h"
+#include "desktop/user_activity.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The X11 screen-saver extension's idle time. Kept apart: the X headers define
 // names that other headers of ours must never see.
-#include "platform/user_activity.h"
+#include "desktop/user_activity.h"
 
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>

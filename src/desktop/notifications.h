@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/balloon_icon.h"
+#include "desktop/balloon_icon.h"
 
 class QDBusConnection;
 class SteadyClock;

@@ -2,7 +2,7 @@
 #include <QObject>
 #include <memory>
 
-#include "platform/power_notice.h"
+#include "desktop/power_notice.h"
 
 class QDBusConnection;
 

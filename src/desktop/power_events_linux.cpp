@@ -1,4 +1,4 @@
-#include "platform/power_events.h"
+#include "desktop/power_events.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

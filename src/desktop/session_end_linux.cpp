@@ -1,5 +1,5 @@
-#include "platform/dialogs.h"
-#include "platform/session_end.h"
+#include "desktop/qt_dialogs.h"
+#include "desktop/session_end.h"
 #include "platform/session_ending.h"
 
 #include <QDBusConnection>

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/balloon_icon.h"
+#include "desktop/balloon_icon.h"
 
 class QMenu;
 

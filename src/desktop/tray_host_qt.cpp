@@ -1,7 +1,7 @@
-#include "platform/tray_host.h"
+#include "desktop/tray_host.h"
 
-#include "platform/display_flush.h"
-#include "platform/tray_host_style.h"
+#include "desktop/display_flush.h"
+#include "desktop/tray_host_style.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/tray_host_style.h"
+#include "desktop/tray_host_style.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "platform/tray_platform.h"
+#include "desktop/tray_platform.h"
 
 TaskBarRect TaskBarFromScreen(const QRect& full, const QRect& available)
 {

@@ -1,4 +1,4 @@
-#include "platform/tray_timer.h"
+#include "desktop/tray_timer.h"
 
 #include <QTimer>
 

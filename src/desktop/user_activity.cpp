@@ -1,4 +1,4 @@
-#include "platform/user_activity.h"
+#include "desktop/user_activity.h"
 
 SessionKind SessionKindFrom(const QString& xdgSessionType, const QString& waylandDisplay)
 {

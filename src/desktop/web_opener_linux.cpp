@@ -1,6 +1,6 @@
 #include <QDesktopServices>
 
-#include "platform/web_opener.h"
+#include "desktop/web_opener.h"
 
 namespace {
 class DesktopWebOpener final : public WebOpener {

@@ -1,4 +1,4 @@
-#include "platform/window_hints.h"
+#include "desktop/window_hints.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/desktop_quiet.h"
+#include "desktop/desktop_quiet.h"
 
 namespace {
 

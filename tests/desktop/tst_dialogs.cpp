@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include "platform/dialogs.h"
+#include "desktop/qt_dialogs.h"
 
 class TestDialogs : public QObject {
     Q_OBJECT

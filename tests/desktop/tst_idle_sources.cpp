@@ -13,7 +13,7 @@
 #include <QThread>
 
 #include "fakes/private_bus.h"
-#include "platform/user_activity.h"
+#include "desktop/user_activity.h"
 
 Q_DECLARE_METATYPE(SessionKind)
 

@@ -29,9 +29,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/notified_idle_time.h"
+#include "desktop/notified_idle_time.h"
 #include "platform/steady_clock.h"
-#include "platform/user_activity.h"
+#include "desktop/user_activity.h"
 
 namespace {
 
