@@ -13,6 +13,7 @@
 #include "desktop/notifications.h"
 #include "desktop/qt_dialogs.h"
 #include "platform/event_wait.h"
+#include "platform/module_folders.h"
 #include "platform/pause.h"
 #include "desktop/power_events.h"
 #include "platform/process_hardening.h"
@@ -74,8 +75,8 @@ int main(int argc, char* argv[])
 
     BlockingPause pause;
     // The sound module is loaded with the first sound, not before.
-    const std::unique_ptr<Beeper> beeper = MakeToneBeeper(SoundModuleFolders());
-    const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer(SoundModuleFolders());
+    const std::unique_ptr<Beeper> beeper = MakeToneBeeper(ModuleFolders());
+    const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer(ModuleFolders());
     MonotonicClock clock;
     Desktop desktop;
     desktop.dialogs = &dialogs;
