@@ -35,40 +35,12 @@ rdesk_xfconfd() {
   echo "/usr/lib/$multiarch/xfce4/xfconf/xfconfd"
 }
 
-# The session bus, started on demand by nothing: the desktop's programs are
-# all started here, and a program that asks the bus for a service that is not
-# running hears at once that there is none. (KWin alone spends seconds
-# waiting for its shortcut daemon when the bus may start it.)
-rdesk_start_bus() {
-  local folder=$1
-  mkdir -p "$folder"
-  cat >"$folder/bus.conf" <<BUS
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <keep_umask/>
-  <listen>unix:tmpdir=${TMPDIR:-/tmp}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-BUS
-  local busfile="$folder/bus-address"
-  dbus-daemon --config-file="$folder/bus.conf" --nofork --nopidfile --print-address=3 3>"$busfile" >/dev/null 2>&1 &
-  vdesk_track $!
-  vdesk_wait_for 10 test -s "$busfile" || { echo "real-desktop: no session bus" >&2; return 1; }
-  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$busfile")
-  export DBUS_SESSION_BUS_ADDRESS
-}
-
 rdesk_start() {
   local folder=$1
   mkdir -p "$folder"
-  rdesk_start_bus "$folder" || return 1
+  # The desktop's programs are all started here. (KWin alone spends seconds
+  # waiting for its shortcut daemon when the bus may start it.)
+  vdesk_start_private_bus "$folder" real-desktop || return 1
   vdesk_start_screen "$folder" || return 1
   # The desktop's programs read and write their settings here: an empty
   # folder, so KWin runs on its shipped defaults.

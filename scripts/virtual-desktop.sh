@@ -60,12 +60,52 @@ vdesk_start_bus() {
   local folder=$1
   mkdir -p "$folder"
   # The session bus: the notification daemon and the agent meet on it.
+  vdesk_run_bus "$folder" virtual-desktop --session
+}
+
+# Runs a session bus configured by the given options (--session, or
+# --config-file=FILE) and exports its address; WHO names the caller in errors.
+vdesk_run_bus() {
+  local folder=$1 who=$2
+  shift 2
   local busfile="$folder/bus-address"
-  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$busfile" >/dev/null 2>&1 &
+  dbus-daemon "$@" --nofork --nopidfile --print-address=3 3>"$busfile" >/dev/null 2>&1 &
   vdesk_track $!
-  vdesk_wait_for 10 test -s "$busfile" || { echo "virtual-desktop: no session bus" >&2; return 1; }
+  vdesk_wait_for 10 test -s "$busfile" || { echo "$who: no session bus" >&2; return 1; }
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$busfile")
   export DBUS_SESSION_BUS_ADDRESS
+}
+
+# vdesk_start_private_bus FOLDER WHO [RULE...]: a session bus of its own,
+# started on demand by nothing: a program that asks it for a service that is
+# not running hears at once that there is none. The RULEs open its default
+# policy (the Wayland desktop's <allow user="*"/>); WHO names the caller in
+# errors.
+vdesk_start_private_bus() {
+  local folder=$1 who=$2
+  shift 2
+  mkdir -p "$folder"
+  {
+    cat <<'BUS'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+BUS
+    echo "  <listen>unix:tmpdir=${TMPDIR:-/tmp}</listen>"
+    echo "  <auth>EXTERNAL</auth>"
+    echo '  <policy context="default">'
+    [ $# -eq 0 ] || printf '    %s\n' "$@"
+    cat <<'BUS'
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUS
+  } >"$folder/bus.conf"
+  vdesk_run_bus "$folder" "$who" --config-file="$folder/bus.conf"
 }
 
 vdesk_start_screen() {

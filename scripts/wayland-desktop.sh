@@ -37,27 +37,7 @@ wdesk_start() {
   fi
 
   # The bus lets in the compositor's user as well: its bar is the tray host.
-  cat >"$folder/bus.conf" <<BUS
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=${TMPDIR:-/tmp}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-BUS
-  local busfile="$folder/bus-address"
-  dbus-daemon --config-file="$folder/bus.conf" --nofork --nopidfile --print-address=3 3>"$busfile" >/dev/null 2>&1 &
-  vdesk_track $!
-  vdesk_wait_for 10 test -s "$busfile" || { echo "wayland-desktop: no session bus" >&2; return 1; }
-  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$busfile")
-  export DBUS_SESSION_BUS_ADDRESS
+  vdesk_start_private_bus "$folder" wayland-desktop '<allow user="*"/>' || return 1
 
   # The compositor's own runtime folder and settings; it writes the X
   # display it serves into a file once its first client may come.

@@ -9,22 +9,24 @@
 #include "core/password_codec.h"
 #include "platform/beeper.h"
 #include "platform/code_page.h"
-#include "platform/desktop_quiet.h"
-#include "platform/dialogs.h"
+#include "desktop/desktop_quiet.h"
+#include "desktop/notifications.h"
+#include "desktop/qt_dialogs.h"
 #include "platform/event_wait.h"
+#include "platform/module_folders.h"
 #include "platform/pause.h"
-#include "platform/power_events.h"
+#include "desktop/power_events.h"
 #include "platform/process_hardening.h"
-#include "platform/session_end.h"
+#include "desktop/session_end.h"
 #include "platform/single_instance.h"
 #include "platform/sound_loader.h"
 #include "platform/sound_player.h"
 #include "platform/steady_clock.h"
 #include "platform/system_info.h"
-#include "platform/tray_platform.h"
-#include "platform/user_activity.h"
+#include "desktop/tray_platform.h"
+#include "desktop/user_activity.h"
 #include "platform/wall_clock.h"
-#include "platform/web_opener.h"
+#include "desktop/web_opener.h"
 #include "platform/window_system.h"
 #include "settings/settings_location.h"
 
@@ -50,7 +52,7 @@ int main(int argc, char* argv[])
     sessionEnd.start();
 
     QtDialogs dialogs;
-    const std::unique_ptr<SystemInfo> system = MakeSystemInfo();
+    const std::unique_ptr<SystemInfo> system = MakeSystemInfo([] { return NotificationServiceOn(QDBusConnection::sessionBus()); });
     const QString keyPhrase = KeyPhrase(system->computerName());
 
     // One agent per user, and never two on one settings file, whatever their
@@ -73,8 +75,8 @@ int main(int argc, char* argv[])
 
     BlockingPause pause;
     // The sound module is loaded with the first sound, not before.
-    const std::unique_ptr<Beeper> beeper = MakeToneBeeper(SoundModuleFolders());
-    const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer(SoundModuleFolders());
+    const std::unique_ptr<Beeper> beeper = MakeToneBeeper(ModuleFolders());
+    const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer(ModuleFolders());
     MonotonicClock clock;
     Desktop desktop;
     desktop.dialogs = &dialogs;

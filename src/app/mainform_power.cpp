@@ -7,7 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/handler_scope.h"
 #include "platform/pause.h"
-#include "platform/power_events.h"
+#include "desktop/power_events.h"
 #include "platform/session_ending.h"
 #include "presence/power_codes.h"
 #include "presence/presence_texts.h"

@@ -15,7 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/pause.h"
 #include "platform/steady_clock.h"
-#include "platform/user_activity.h"
+#include "desktop/user_activity.h"
 #include "presence/dest.h"
 #include "presence/presence_texts.h"
 #include "presence/result_code.h"

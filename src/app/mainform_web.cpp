@@ -6,7 +6,7 @@
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
 #include "platform/dialogs.h"
-#include "platform/web_opener.h"
+#include "desktop/web_opener.h"
 #include "web/portal_browser.h"
 #include "web/web_texts.h"
 

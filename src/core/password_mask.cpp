@@ -1,10 +1,7 @@
 #include "core/password_mask.h"
 
-#include <QLineEdit>
-
-void UsePasswordMask(QLineEdit* edit)
+QString PasswordMaskStyleSheet()
 {
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; "
-                                       "lineedit-password-mask-delay: 0; }"));
+    return QStringLiteral("QLineEdit { lineedit-password-character: 42; "
+                          "lineedit-password-mask-delay: 0; }");
 }

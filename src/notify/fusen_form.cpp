@@ -20,8 +20,8 @@
 #include "notify/note_grid_view.h"
 #include "notify/note_pictures.h"
 #include "notify/shadow_label.h"
-#include "platform/japanese_font.h"
-#include "platform/window_hints.h"
+#include "desktop/japanese_font.h"
+#include "desktop/window_hints.h"
 
 using namespace FusenGeometry;
 

@@ -3,7 +3,7 @@
 
 #include "notify/fusen_geometry.h"
 #include "platform/handler_scope.h"
-#include "platform/window_hints.h"
+#include "desktop/window_hints.h"
 
 namespace {
 constexpr NoteKind Order[] = {NoteKind::Mail, NoteKind::Sched, NoteKind::Msg, NoteKind::Appro};

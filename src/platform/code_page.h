@@ -14,7 +14,9 @@ public:
 };
 
 // A code page served by iconv ("UTF-8", "CP932", ...). Unconvertible characters
-// become "?" on the way out and U+FFFD on the way in; nothing ever throws.
+// become "?" on the way out and U+FFFD on the way in. Throws std::runtime_error
+// for a name iconv does not know, and a conversion throws it when iconv cannot
+// open one (out of resources); bad text itself never throws.
 std::unique_ptr<CodePage> MakeCodePage(const QByteArray& iconvName);
 
 // The code page the desktop uses for files: CP932 on a Japanese Windows system,

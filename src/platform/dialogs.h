@@ -2,7 +2,6 @@
 #include <QString>
 #include <memory>
 
-class QMessageBox;
 class QWidget;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
@@ -23,19 +22,4 @@ public:
 protected:
     virtual MsgAnswer showMessageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
                                      MsgButtons buttons) = 0;
-};
-
-// Closes every open dialog and box of the program as if cancelled: the end of
-// the session does not wait for the user's answer.
-void RejectOpenDialogs();
-
-class QtDialogs final : public Dialogs {
-public:
-    // The box messageBox shows, ready for exec().
-    static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
-                                                MsgButtons buttons);
-
-protected:
-    MsgAnswer showMessageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
-                             MsgButtons buttons) override;
 };

@@ -1,6 +1,5 @@
 #include "platform/sound_loader.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -35,12 +34,6 @@ QFunctionPointer Resolve(const QStringList& folders, const char* symbol)
 }
 
 } // namespace
-
-QStringList SoundModuleFolders()
-{
-    const QString here = QCoreApplication::applicationDirPath();
-    return {here, here + QStringLiteral("/../lib/korvelpop")};
-}
 
 Beeper* NewModuleBeeper(const QStringList& folders)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,5 +23,6 @@ public:
 // Applies the short-name rule above to a raw host name.
 QString ShortComputerName(const QString& hostName);
 
-// The running desktop's facts.
-std::unique_ptr<SystemInfo> MakeSystemInfo();
+// The running computer's facts. Whether a notification service answers is the
+// desktop's to say (desktop/notifications.h); none: there is none.
+std::unique_ptr<SystemInfo> MakeSystemInfo(std::function<bool()> notificationService);

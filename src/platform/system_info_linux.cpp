@@ -1,23 +1,18 @@
 #include "platform/system_info.h"
 
-#include <QDBusConnection>
-
-#include "platform/notifications.h"
+#include <utility>
 
 #include <pwd.h>
 #include <unistd.h>
-
-QString ShortComputerName(const QString& hostName)
-{
-    QString name = hostName.section(QLatin1Char('.'), 0, 0).toUpper();
-    return name.left(15);
-}
 
 namespace {
 
 class LinuxSystemInfo final : public SystemInfo {
 public:
-    bool hasNotificationService() const override { return NotificationServiceOn(QDBusConnection::sessionBus()); }
+    explicit LinuxSystemInfo(std::function<bool()> notificationService) :
+        notificationService_(std::move(notificationService))
+    {}
+    bool hasNotificationService() const override { return notificationService_ && notificationService_(); }
     QString computerName() const override
     {
         char host[256] = {};
@@ -32,11 +27,14 @@ public:
         return std::nullopt;
     }
     bool userIsAdministrator() const override { return geteuid() == 0; }
+
+private:
+    std::function<bool()> notificationService_;
 };
 
 } // namespace
 
-std::unique_ptr<SystemInfo> MakeSystemInfo()
+std::unique_ptr<SystemInfo> MakeSystemInfo(std::function<bool()> notificationService)
 {
-    return std::make_unique<LinuxSystemInfo>();
+    return std::make_unique<LinuxSystemInfo>(std::move(notificationService));
 }

@@ -10,7 +10,7 @@
 
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
-#include "platform/japanese_font.h"
+#include "desktop/japanese_font.h"
 #include "presence/presence_texts.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/power_notice.h"
+#include "desktop/power_notice.h"
 
 // What a power notice asks of the agent.
 enum class PowerStep {

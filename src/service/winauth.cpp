@@ -44,7 +44,8 @@ TWinAuthFrm::TWinAuthFrm(QWidget* owner, WinAuthStore store) :
     UsrEdit = PlainAsciiEdit(this, QStringLiteral("UsrEdit"));
     UsrEdit->setToolTip(ServiceTexts::WinAuthUserHint);
     PwdEdit = PlainAsciiEdit(this, QStringLiteral("PwdEdit"));
-    UsePasswordMask(PwdEdit);
+    PwdEdit->setEchoMode(QLineEdit::Password);
+    PwdEdit->setStyleSheet(PasswordMaskStyleSheet());
     Label5->setBuddy(UsrEdit);
     Label6->setBuddy(PwdEdit);
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/password_mask.h"
-#include "platform/japanese_font.h"
+#include "desktop/japanese_font.h"
 #include "settings/file_name_edit.h"
 #include "settings/settings_window_texts.h"
 
@@ -153,7 +153,8 @@ void SettingsControls::create(QWidget* window)
     label(g, PasswordLabel, 12, 69);
     PwdEdit = place(new QLineEdit(g), 72, 66, 142, 20);
     PwdEdit->setObjectName(QStringLiteral("PwdEdit"));
-    UsePasswordMask(PwdEdit);
+    PwdEdit->setEchoMode(QLineEdit::Password);
+    PwdEdit->setStyleSheet(PasswordMaskStyleSheet());
     AuthUserBtn = place(new QToolButton(g), 222, 42, 85, 22);
     AuthUserBtn->setObjectName(QStringLiteral("AuthUserBtn"));
     AuthUserBtn->setText(AuthUserCaption);

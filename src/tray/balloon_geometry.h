@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "platform/tray_platform.h"
+#include "desktop/tray_platform.h"
 
 // The balloon window's size and place, worked out from the sizes of its labels
 // and from where the task bar and the tray icon are.

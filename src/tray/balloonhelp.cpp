@@ -4,10 +4,10 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
-#include "platform/japanese_font.h"
-#include "platform/tray_platform.h"
-#include "platform/tray_timer.h"
-#include "platform/window_hints.h"
+#include "desktop/japanese_font.h"
+#include "desktop/tray_platform.h"
+#include "desktop/tray_timer.h"
+#include "desktop/window_hints.h"
 #include "tray/balloon_geometry.h"
 #include "tray/image_list.h"
 #include "tray/outline_tracer.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/balloon_icon.h"
+#include "desktop/balloon_icon.h"
 
 class ImageList;
 class QLabel;

@@ -6,7 +6,7 @@
 // GNOME's AppIndicator extension opens the menu on a single click and sends
 // exactly one activation for a double click. The rule needs no clock: the
 // caller runs one timer of the double-click time and reports when it ran out.
-#include "platform/tray_host.h"
+#include "desktop/tray_host.h"
 
 class TrayClickRule {
 public:

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "platform/tray_platform.h"
+#include "desktop/tray_platform.h"
 #include "tray/balloon_route.h"
 #include "tray/balloonhelp.h"
 #include "tray/image_list.h"

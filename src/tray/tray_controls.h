@@ -8,7 +8,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/balloon_icon.h"
+#include "desktop/balloon_icon.h"
 #include "tray/balloon_timeout.h"
 #include "tray/tray_pictures.h"
 

@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "platform/notifications.h"
-#include "platform/tray_platform.h"
-#include "platform/tray_timer.h"
+#include "desktop/notifications.h"
+#include "desktop/tray_platform.h"
+#include "desktop/tray_timer.h"
 #include "tray/balloon_text.h"
 #include "tray/image_list.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/balloon_icon.h"
-#include "platform/tray_host.h"
+#include "desktop/balloon_icon.h"
+#include "desktop/tray_host.h"
 #include "tray/tray_click_rule.h"
 
 class CodePage;

@@ -1,6 +1,5 @@
 #include "web/browser_loader.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPluginLoader>
 
@@ -10,12 +9,6 @@
 
 namespace {
 const QString ModuleName = QStringLiteral("korvelbrowser");
-}
-
-QStringList BrowserPluginFolders()
-{
-    const QString here = QCoreApplication::applicationDirPath();
-    return {here, here + QStringLiteral("/../lib/korvelpop")};
 }
 
 BrowserPlugin* LoadBrowserPlugin(const QStringList& folders)

@@ -3,13 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-class BrowserPlugin;
+#include "platform/module_folders.h"
 
-// The folders the module is looked for in when none are given: beside the
-// executable, where the build puts it, then lib/korvelpop beside the
-// executable's own folder.
-QStringList BrowserPluginFolders();
+class BrowserPlugin;
 
 // Loads the module once for the life of the process. Throws KorvelError when
 // it cannot be found or loaded (for instance without the web engine).
-BrowserPlugin* LoadBrowserPlugin(const QStringList& folders = BrowserPluginFolders());
+BrowserPlugin* LoadBrowserPlugin(const QStringList& folders = ModuleFolders());

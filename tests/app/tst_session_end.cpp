@@ -12,7 +12,7 @@
 #include "fakes/main_form_probe.h"
 #include "settings/settings_window.h"
 #include "tray/tray_controls.h"
-#include "platform/session_end.h"
+#include "desktop/session_end.h"
 #include "platform/session_ending.h"
 
 namespace {

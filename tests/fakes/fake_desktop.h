@@ -12,18 +12,18 @@
 #include "fakes/fake_tray.h"
 #include "platform/beeper.h"
 #include "platform/code_page.h"
-#include "platform/desktop.h"
-#include "platform/desktop_quiet.h"
+#include "desktop/desktop.h"
+#include "desktop/desktop_quiet.h"
 #include "platform/dialogs.h"
 #include "platform/event_wait.h"
 #include "platform/pause.h"
-#include "platform/power_events.h"
+#include "desktop/power_events.h"
 #include "platform/sound_player.h"
 #include "platform/steady_clock.h"
 #include "platform/system_info.h"
-#include "platform/user_activity.h"
+#include "desktop/user_activity.h"
 #include "platform/wall_clock.h"
-#include "platform/web_opener.h"
+#include "desktop/web_opener.h"
 
 // Records every message box instead of showing it; answers from a queue
 // (Ok/Yes by default).

@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <QString>
 
-#include "platform/notifications.h"
-#include "platform/tray_host.h"
-#include "platform/tray_platform.h"
-#include "platform/tray_timer.h"
+#include "desktop/notifications.h"
+#include "desktop/tray_host.h"
+#include "desktop/tray_platform.h"
+#include "desktop/tray_timer.h"
 
 class FakeTrayTimer;
 

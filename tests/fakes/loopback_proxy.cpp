@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <map>
 #include <memory>
 
@@ -168,32 +167,11 @@ private:
 };
 
 LoopbackProxy::LoopbackProxy(std::function<quint16(const QByteArray& hostAndPort)> route) :
-    route_(std::move(route))
-{
-    thread_ = new QThread;
-    thread_->setObjectName(QStringLiteral("loopback proxy"));
-    worker_ = new Worker(*this);
-    worker_->moveToThread(thread_);
-    thread_->start();
-    Worker* worker = worker_;
-    QMetaObject::invokeMethod(
-        worker_,
-        [&] {
-            if (worker->listen(QHostAddress::LocalHost, 0))
-                port_ = worker->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
-}
+    route_(std::move(route)),
+    serving_(QStringLiteral("loopback proxy"), new Worker(*this))
+{}
 
-LoopbackProxy::~LoopbackProxy()
-{
-    Worker* worker = worker_;
-    QMetaObject::invokeMethod(
-        worker_, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    thread_->quit();
-    thread_->wait();
-    delete thread_;
-}
+LoopbackProxy::~LoopbackProxy() = default;
 
 void LoopbackProxy::requireCredentials(const QByteArray& user, const QByteArray& password)
 {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <mutex>
 
-class QThread;
+#include "fakes/server_thread.h"
 
 class LoopbackProxy {
 public:
@@ -30,7 +30,7 @@ public:
     LoopbackProxy(const LoopbackProxy&) = delete;
     LoopbackProxy& operator=(const LoopbackProxy&) = delete;
 
-    quint16 port() const { return port_; }
+    quint16 port() const { return serving_.port(); }
     // From now on, requests without these credentials get 407.
     void requireCredentials(const QByteArray& user, const QByteArray& password);
     QList<Request> requests() const;
@@ -41,11 +41,10 @@ private:
     void record(const Request& request);
     QByteArray expectedAuthorization() const;
 
-    Worker* worker_ = nullptr;
-    QThread* thread_ = nullptr;
-    quint16 port_ = 0;
     std::function<quint16(const QByteArray&)> route_;
     mutable std::mutex mutex_;
     QByteArray expected_;
     QList<Request> requests_;
+    // Last: the server goes first, while what it uses is still there.
+    ServerThread serving_;
 };

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <QThread>
 
 class LoopbackTlsFront::Worker : public QTcpServer {
 public:
@@ -75,29 +74,8 @@ private:
     std::atomic<int>& handshakes_;
 };
 
-LoopbackTlsFront::LoopbackTlsFront(const QSslCertificate& certificate, const QSslKey& key, quint16 backendPort)
-{
-    thread_ = new QThread;
-    thread_->setObjectName(QStringLiteral("tls front"));
-    worker_ = new Worker(certificate, key, backendPort, handshakes_);
-    worker_->moveToThread(thread_);
-    thread_->start();
-    Worker* worker = worker_;
-    QMetaObject::invokeMethod(
-        worker_,
-        [&] {
-            if (worker->listen(QHostAddress::LocalHost, 0))
-                port_ = worker->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
-}
+LoopbackTlsFront::LoopbackTlsFront(const QSslCertificate& certificate, const QSslKey& key, quint16 backendPort) :
+    serving_(QStringLiteral("tls front"), new Worker(certificate, key, backendPort, handshakes_))
+{}
 
-LoopbackTlsFront::~LoopbackTlsFront()
-{
-    Worker* worker = worker_;
-    QMetaObject::invokeMethod(
-        worker_, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    thread_->quit();
-    thread_->wait();
-    delete thread_;
-}
+LoopbackTlsFront::~LoopbackTlsFront() = default;

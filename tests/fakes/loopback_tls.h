@@ -7,7 +7,7 @@
 #include <QSslKey>
 #include <atomic>
 
-class QThread;
+#include "fakes/server_thread.h"
 
 class LoopbackTlsFront {
 public:
@@ -16,14 +16,13 @@ public:
     LoopbackTlsFront(const LoopbackTlsFront&) = delete;
     LoopbackTlsFront& operator=(const LoopbackTlsFront&) = delete;
 
-    quint16 port() const { return port_; }
+    quint16 port() const { return serving_.port(); }
     // Connections whose handshake completed.
     int handshakes() const { return handshakes_.load(); }
 
 private:
     class Worker;
-    Worker* worker_ = nullptr;
-    QThread* thread_ = nullptr;
-    quint16 port_ = 0;
     std::atomic<int> handshakes_{0};
+    // Last: the server goes first, while what it uses is still there.
+    ServerThread serving_;
 };

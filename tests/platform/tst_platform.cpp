@@ -8,9 +8,9 @@
 
 #include "platform/single_instance.h"
 #include "platform/system_info.h"
-#include "platform/tray_host_style.h"
+#include "desktop/tray_host_style.h"
 #include "platform/version_data.h"
-#include "platform/window_hints.h"
+#include "desktop/window_hints.h"
 #include "platform/window_system.h"
 #include "settings/settings_location.h"
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "platform/code_page.h"
-#include "platform/tray_platform.h"
+#include "desktop/tray_platform.h"
 #include "tray/balloon_geometry.h"
 #include "tray/balloon_text.h"
 

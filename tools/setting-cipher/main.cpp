@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     std::string line;
     std::getline(std::cin, line);
     const QString plain = QString::fromUtf8(line.data(), qsizetype(line.size()));
-    const SettingCipher cipher(KeyPhrase(MakeSystemInfo()->computerName()), SystemCodePage());
+    const SettingCipher cipher(KeyPhrase(MakeSystemInfo({})->computerName()), SystemCodePage());
     std::printf("%s\n", qPrintable(cipher.encrypt(plain)));
     return 0;
 }

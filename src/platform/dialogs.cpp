@@ -1,0 +1,20 @@
+#include "platform/dialogs.h"
+
+#include "platform/handler_scope.h"
+#include "platform/session_ending.h"
+
+MsgAnswer Dialogs::messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
+                              MsgButtons buttons)
+{
+    if (SessionEnding()) {
+        switch (buttons) {
+        case MsgButtons::Ok: return MsgAnswer::Ok;
+        case MsgButtons::YesNo: return MsgAnswer::No;
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel: break;
+        }
+        return MsgAnswer::Cancel;
+    }
+    const HandlerScope modal;
+    return showMessageBox(owner, title, text, icon, buttons);
+}

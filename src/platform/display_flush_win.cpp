@@ -1,4 +1,0 @@
-#include "platform/display_flush.h"
-
-// Windows delivers window messages at once: nothing waits in a buffer.
-void FlushDisplay() {}
