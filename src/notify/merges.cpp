@@ -1,59 +1,61 @@
 #include "notify/merges.h"
 
 #include <QHash>
-#include <QStringView>
+#include <algorithm>
+#include <optional>
+
+#include "notify/kept_index.h"
 
 namespace {
 
-// What makes two items of each kind the same item: the key of an item, equal
-// for the same items and only for them. A key views the texts of its record,
-// which outlives the merge's index.
+// What makes two items of each kind the same item (kept_index.h says what
+// each of the three functions is for).
+inline void touch(const QString& text)
+{
+    KeptIndexPrefetch(text.constData());
+}
+
 struct MailIdentity {
-    using Key = QStringView;
-    static Key key(const TMailHeader& m) { return m.ID; }
+    static size_t hash(const TMailHeader& m, size_t seed) { return qHash(m.ID, seed); }
+    static bool same(const TMailHeader& a, const TMailHeader& b) { return a.ID == b.ID; }
+    static void touch(const TMailHeader& m) { ::touch(m.ID); }
 };
 
 struct ApprovalIdentity {
-    using Key = QStringView;
-    static Key key(const TSanction& a) { return a.ID; }
+    static size_t hash(const TSanction& a, size_t seed) { return qHash(a.ID, seed); }
+    static bool same(const TSanction& a, const TSanction& b) { return a.ID == b.ID; }
+    static void touch(const TSanction& a) { ::touch(a.ID); }
 };
 
 struct MessageIdentity {
-    using Key = qint64;
-    static Key key(const TMsgComment& m) { return m.ID; }
-};
-
-struct ScheduleKey {
-    qint64 id;
-    double start;
-    double end;
-    QStringView comment;
-
-    // Plain == on the times: -0 equals +0, and a NaN time equals nothing.
-    friend bool operator==(const ScheduleKey& a, const ScheduleKey& b)
-    {
-        return a.id == b.id && a.start == b.start && a.end == b.end && a.comment == b.comment;
-    }
-    // -0 and +0 are the same time, so they must hash alike; a NaN may hash as
-    // it likes, it is never the same as anything.
-    friend size_t qHash(const ScheduleKey& k, size_t seed)
-    {
-        const auto time = [](double t) { return qHash(t == 0 ? 0.0 : t); };
-        return qHashMulti(seed, k.id, time(k.start), time(k.end), k.comment);
-    }
+    static size_t hash(const TMsgComment& m, size_t seed) { return qHash(m.ID, seed); }
+    static bool same(const TMsgComment& a, const TMsgComment& b) { return a.ID == b.ID; }
+    static void touch(const TMsgComment&) {}
 };
 
 struct ScheduleIdentity {
-    using Key = ScheduleKey;
-    static Key key(const TSchedule& s) { return {s.ID, s.StartTime, s.EndTime, s.Comment}; }
+    static size_t hash(const TSchedule& s, size_t seed)
+    {
+        // -0 and +0 are the same time, so they must hash alike; a NaN may hash
+        // as it likes, it is never the same as anything.
+        const auto time = [](double t) { return qHash(t == 0 ? 0.0 : t); };
+        return qHashMulti(seed, s.ID, time(s.StartTime), time(s.EndTime), s.Comment);
+    }
+    // Plain == on the times: -0 equals +0, and a NaN time equals nothing.
+    static bool same(const TSchedule& a, const TSchedule& b)
+    {
+        return a.ID == b.ID && a.StartTime == b.StartTime && a.EndTime == b.EndTime && a.Comment == b.Comment;
+    }
+    static void touch(const TSchedule& s) { ::touch(s.Comment); }
 };
 
 // A portal answers poll after poll with much the same list in the same order,
 // so the kept and fetched lists are walked side by side while they agree:
 // sequential memory, no hashing. Only at the first difference are the kept
-// items indexed; from there each fetched item is looked up, and the walk
-// resumes after the kept item it matched. A fetched item the index lacks is
-// news, which ends the search. The kept list then becomes the answer.
+// items indexed; from there the next few fetched items are looked up, and the
+// walk resumes after the kept item the last of them matched. A fetched item
+// the index lacks is news, which ends the search. The kept list then becomes
+// the answer.
 template <class Identity, class Record> bool mergeInto(QList<Record>& keptList, QList<Record>&& fetchedList)
 {
     const Record* kept = keptList.constData();
@@ -61,30 +63,25 @@ template <class Identity, class Record> bool mergeInto(QList<Record>& keptList, 
     const Record* fetched = fetchedList.constData();
     const qsizetype fetchedCount = fetchedList.size();
 
-    // Where each kept item sits. Built from the end, so of items that are the
-    // same (a portal that sends one ID many times) the first is the one found.
-    QHash<typename Identity::Key, int> index;
-    bool indexed = false;
+    using Index = KeptIndex<Record, Identity>;
+    std::optional<Index> index;
     bool news = false;
     qsizetype next = 0; // the kept item the walk expects
-    for (qsizetype i = 0; i < fetchedCount; ++i) {
-        const typename Identity::Key key = Identity::key(fetched[i]);
-        if (next < keptCount && Identity::key(kept[next]) == key) {
+    qsizetype i = 0;
+    while (i < fetchedCount && !news) {
+        if (next < keptCount && Identity::same(kept[next], fetched[i])) {
             ++next;
+            ++i;
             continue;
         }
-        if (!indexed) {
-            index.reserve(keptCount);
-            for (qsizetype k = keptCount - 1; k >= 0; --k)
-                index.insert(Identity::key(kept[k]), int(k)); // the reader refuses answers of over a million elements
-            indexed = true;
-        }
-        const auto found = index.constFind(key);
-        if (found == index.cend()) {
-            news = true;
-            break;
-        }
-        next = *found + 1;
+        if (!index)
+            index.emplace(kept, keptCount);
+        const qsizetype count = std::min(Index::Batch, fetchedCount - i);
+        qsizetype positions[Index::Batch];
+        index->find(fetched + i, count, positions);
+        news = std::find(positions, positions + count, -1) != positions + count;
+        next = positions[count - 1] + 1;
+        i += count;
     }
     keptList = std::move(fetchedList);
     return news;
