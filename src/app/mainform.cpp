@@ -107,7 +107,7 @@ void TMainForm::CreateTimers()
     ActiveChkTimer = new QTimer(this);
     ActiveChkTimer->setObjectName(QStringLiteral("ActiveChkTimer"));
     ActiveChkTimer->setInterval(IdleWatch::CheckPeriodMs);
-    connect(&Sound.SoundTimer, &QTimer::timeout, this, guarded(&TMainForm::SoundTimerTimer));
+    Sound.onSoundTimer(this, guarded(&TMainForm::SoundTimerTimer));
 }
 
 void TMainForm::FormCreate()

@@ -130,15 +130,15 @@ bool TMainForm::ExitReport()
         return true;
     // The close sequence runs within seconds: a silent portal may hold the
     // exit this long, probe and call together, not a whole request time-out.
-    const int probeTimeoutMs = std::exchange(HTTPRIO1->probeTimeoutMs,
-                                             qMin(HTTPRIO1->probeTimeoutMs, PollBudget::ExitReportBudgetMs));
-    const auto restoreProbe = qScopeGuard([&] { HTTPRIO1->probeTimeoutMs = probeTimeoutMs; });
+    const int probeTimeoutMs = HTTPRIO1->probeTimeoutMs();
+    HTTPRIO1->setProbeTimeoutMs(qMin(probeTimeoutMs, PollBudget::ExitReportBudgetMs));
+    const auto restoreProbe = qScopeGuard([&] { HTTPRIO1->setProbeTimeoutMs(probeTimeoutMs); });
     PollBudget budget(HTTPRIO1->HTTPWebNode(), *desktop_.clock, PollBudget::ExitReportBudgetMs);
     if (!PrepareConnection(true))
         return false;
     try {
         budget.beforeCall(HTTPRIO1->endpoint().ServiceUrl,
-                          SoapActionOf(HTTPRIO1->serviceNamespace, QStringLiteral("NotLives")));
+                          SoapActionOf(HTTPRIO1->serviceNamespace(), QStringLiteral("NotLives")));
         OpenServiceProxy()->NotLives(UserInfo.UniqID, NothingSent, NothingSent);
     } catch (const KorvelError&) {
         return false;

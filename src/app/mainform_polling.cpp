@@ -96,7 +96,7 @@ void TMainForm::Timer1Timer()
             PollBudget budget(HTTPRIO1->HTTPWebNode(), *desktop_.clock, PollBudget::PollBudgetMs - probeTookMs);
             const auto allow = [&](const char* operation) {
                 budget.beforeCall(HTTPRIO1->endpoint().ServiceUrl,
-                                  SoapActionOf(HTTPRIO1->serviceNamespace, QLatin1String(operation)));
+                                  SoapActionOf(HTTPRIO1->serviceNamespace(), QLatin1String(operation)));
             };
             // One kind: fetched, merged, and its note closed when it came back empty.
             const auto poll = [&](NoteKind kind, auto fetch, auto merge) {

@@ -21,12 +21,14 @@ void TMainForm::ConfigureServiceClient()
     if (!HTTPRIO1)
         HTTPRIO1 = new ServiceClient(this);
     HTTPRIO1->setCipher(Cipher);
-    HTTPRIO1->events.unhandledNode = [this](const QString& typeName, const QString& xml) {
+    RecordEvents events;
+    events.unhandledNode = [this](const QString& typeName, const QString& xml) {
         HTTPRIO1ConverterUnhandledNode(typeName, xml);
     };
-    HTTPRIO1->events.memberDataNotReceived = [this](const QString& typeName, const QString& field) {
+    events.memberDataNotReceived = [this](const QString& typeName, const QString& field) {
         HTTPRIO1ConverterMemberDataNotReceived(typeName, field);
     };
+    HTTPRIO1->setEvents(std::move(events));
 }
 
 bool TMainForm::PrepareConnection(bool showMsg)
@@ -54,7 +56,7 @@ bool TMainForm::PrepareConnection(bool showMsg)
         }
         HTTPRIO1->setEndpoint({check.serviceUrl, &WinAuth});
         const ProbeTarget target = ProbeTargetOf(check.url);
-        reachable = target.valid() && ProbeTcp(target.host, target.port, HTTPRIO1->probeTimeoutMs);
+        reachable = target.valid() && ProbeTcp(target.host, target.port, HTTPRIO1->probeTimeoutMs());
     }
 
     if (!reachable) {

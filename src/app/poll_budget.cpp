@@ -10,14 +10,14 @@ PollBudget::PollBudget(SoapTransport& transport, const SteadyClock& clock, int b
     clock_(clock),
     budgetMs_(budgetMs),
     startedMs_(clock.nowMs()),
-    connectTimeoutMs_(transport.connectTimeoutMs),
-    requestTimeoutMs_(transport.requestTimeoutMs)
+    connectTimeoutMs_(transport.connectTimeoutMs()),
+    requestTimeoutMs_(transport.requestTimeoutMs())
 {}
 
 PollBudget::~PollBudget()
 {
-    transport_.connectTimeoutMs = connectTimeoutMs_;
-    transport_.requestTimeoutMs = requestTimeoutMs_;
+    transport_.setConnectTimeoutMs(connectTimeoutMs_);
+    transport_.setRequestTimeoutMs(requestTimeoutMs_);
 }
 
 qint64 PollBudget::leftMs() const
@@ -32,6 +32,6 @@ void PollBudget::beforeCall(const QString& url, const QString& soapAction)
         throw KorvelError(ServiceTexts::TransportFailure.arg(
             QStringLiteral("Operation timed out after %1 milliseconds").arg(budgetMs_), url, soapAction));
     }
-    transport_.requestTimeoutMs = int(qMin<qint64>(requestTimeoutMs_, left));
-    transport_.connectTimeoutMs = int(qMin<qint64>(connectTimeoutMs_, left));
+    transport_.setRequestTimeoutMs(int(qMin<qint64>(requestTimeoutMs_, left)));
+    transport_.setConnectTimeoutMs(int(qMin<qint64>(connectTimeoutMs_, left)));
 }

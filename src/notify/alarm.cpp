@@ -41,8 +41,8 @@ QString UnquoteFileName(const QString& typed)
 Alarm::Alarm(Outputs outputs) :
     out_(std::move(outputs))
 {
-    SoundTimer.setObjectName(QStringLiteral("SoundTimer"));
-    SoundTimer.setInterval(1000);
+    soundTimer_.setObjectName(QStringLiteral("SoundTimer"));
+    soundTimer_.setInterval(1000);
 }
 
 void Alarm::StartAlarm(bool userPresent, const AlarmSettings& settings)
@@ -54,15 +54,15 @@ void Alarm::StartAlarm(bool userPresent, const AlarmSettings& settings)
         return;
     }
     const qint64 endMs = out_.clock->nowMs() + qint64(settings.seconds) * 1000;
-    AlarmSoundFile = UnquoteFileName(settings.soundFile);
-    if (!out_.player || !out_.player->play(AlarmSoundFile, true)) {
+    alarmSoundFile_ = UnquoteFileName(settings.soundFile);
+    if (!out_.player || !out_.player->play(alarmSoundFile_, true)) {
         startPattern(); // never leave the user without a sound
         return;
     }
     fileAlarmRunning_ = true;
     // Until the end time, or until StopAlarm empties the file name and wakes
     // the wait. A wait may end a little early: it is then taken up again.
-    for (qint64 left = endMs - out_.clock->nowMs(); left > 0 && out_.wait && !AlarmSoundFile.isEmpty();
+    for (qint64 left = endMs - out_.clock->nowMs(); left > 0 && out_.wait && !alarmSoundFile_.isEmpty();
          left = endMs - out_.clock->nowMs())
         out_.wait->wait(int(left));
     fileAlarmRunning_ = false;
@@ -71,16 +71,16 @@ void Alarm::StartAlarm(bool userPresent, const AlarmSettings& settings)
 
 void Alarm::startPattern()
 {
-    AlarmTicks = 0;
+    alarmTicks_ = 0;
     // A running pattern keeps its timer; only the count starts again.
-    if (!SoundTimer.isActive())
-        SoundTimer.start();
+    if (!soundTimer_.isActive())
+        soundTimer_.start();
 }
 
 void Alarm::StopAlarm()
 {
-    SoundTimer.stop();
-    AlarmSoundFile.clear();
+    soundTimer_.stop();
+    alarmSoundFile_.clear();
     if (out_.player)
         out_.player->stop();
     if (out_.wait)
@@ -92,13 +92,13 @@ void Alarm::SoundTimerTimer(const AlarmSettings& settings)
     if (ticking_)
         return;
     ticking_ = true;
-    ++AlarmTicks;
-    if (settings.seconds < AlarmTicks) {
-        SoundTimer.stop();
+    ++alarmTicks_;
+    if (settings.seconds < alarmTicks_) {
+        soundTimer_.stop();
     } else {
         playPreset(settings.beepIndex);
         if (settings.beepIndex == OfficialItem)
-            ++AlarmTicks;
+            ++alarmTicks_;
     }
     ticking_ = false;
 }
@@ -115,10 +115,10 @@ bool Alarm::PlayTest(const AlarmSettings& settings)
         playPreset(settings.beepIndex);
         return true;
     }
-    AlarmSoundFile = UnquoteFileName(settings.soundFile);
-    const bool played = out_.player && out_.player->play(AlarmSoundFile, false);
+    alarmSoundFile_ = UnquoteFileName(settings.soundFile);
+    const bool played = out_.player && out_.player->play(alarmSoundFile_, false);
     if (!played && out_.beeper)
         out_.beeper->play(TPresetSound::psCall); // the beeper's default sound
-    AlarmSoundFile.clear();
+    alarmSoundFile_.clear();
     return played;
 }

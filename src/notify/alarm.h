@@ -54,13 +54,17 @@ public:
     bool PlayTest(const AlarmSettings& settings);
 
     // Seconds of the running pattern alarm used up.
-    int AlarmTicks = 0;
-    // The file the alarm or the test last handed to the player; emptying it
-    // ends a running file alarm.
-    QString AlarmSoundFile;
-    // Runs while a pattern alarm sounds; its ticks go to SoundTimerTimer
-    // through the owner.
-    QTimer SoundTimer;
+    int alarmTicks() const { return alarmTicks_; }
+    // The file the alarm or the test last handed to the player.
+    const QString& alarmSoundFile() const { return alarmSoundFile_; }
+    // Runs while a pattern alarm sounds.
+    const QTimer& soundTimer() const { return soundTimer_; }
+    // The owner's handler of the timer's ticks, which calls SoundTimerTimer
+    // with the settings of the moment.
+    template <class Tick> void onSoundTimer(const QObject* context, Tick tick)
+    {
+        QObject::connect(&soundTimer_, &QTimer::timeout, context, std::move(tick));
+    }
 
     // While a file alarm holds its caller.
     bool fileAlarmRunning() const { return fileAlarmRunning_; }
@@ -69,6 +73,10 @@ private:
     void startPattern();
     void playPreset(int beepIndex);
 
+    int alarmTicks_ = 0;
+    // Emptying it ends a running file alarm.
+    QString alarmSoundFile_;
+    QTimer soundTimer_;
     Outputs out_;
     bool ticking_ = false;
     bool fileAlarmRunning_ = false;

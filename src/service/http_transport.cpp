@@ -241,7 +241,7 @@ struct HttpTransport::Impl {
 HttpTransport::HttpTransport() :
     d(std::make_unique<Impl>())
 {
-    lookup = [](const QString& host, int budgetMs) { return LookupWithin(host, budgetMs, SystemResolve); };
+    lookup_ = [](const QString& host, int budgetMs) { return LookupWithin(host, budgetMs, SystemResolve); };
 }
 
 HttpTransport::~HttpTransport()
@@ -251,13 +251,12 @@ HttpTransport::~HttpTransport()
 
 HttpAnswer HttpTransport::post(const QString& url, const QString& soapAction, const QByteArray& document)
 {
-    if (onBeforePost)
-        onBeforePost();
+    beforePost();
 
     auto fail = [&](const QString& description) -> KorvelError {
         return KorvelError(ServiceTexts::TransportFailure.arg(description, url, soapAction));
     };
-    const bool haveCredentials = !userName.isEmpty() || !password.isEmpty();
+    const bool haveCredentials = !userName().isEmpty() || !password().isEmpty();
 
     const QUrl target(url);
     const QString scheme = target.scheme().toLower();
@@ -272,8 +271,8 @@ HttpAnswer HttpTransport::post(const QString& url, const QString& soapAction, co
     // without anything a user may have written into it.
     const QString endpoint = target.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
 
-    const Deadline overall(requestTimeoutMs);
-    const QString overallTimeout = QStringLiteral("Operation timed out after %1 milliseconds").arg(requestTimeoutMs);
+    const Deadline overall(requestTimeoutMs());
+    const QString overallTimeout = QStringLiteral("Operation timed out after %1 milliseconds").arg(requestTimeoutMs());
 
     QByteArray path = viaHttpProxy
         ? target.toEncoded(QUrl::RemoveFragment | QUrl::RemoveUserInfo)
@@ -291,7 +290,7 @@ HttpAnswer HttpTransport::post(const QString& url, const QString& soapAction, co
         QByteArray wire;
         wire.reserve(
             qMax(SharedWriteBytes, 256 + path.size() + host.size() + UserAgent.size() + action.size() + document.size())
-            + 64 + (withCredentials ? BasicSize(userName, password) : 0)
+            + 64 + (withCredentials ? BasicSize(userName(), password()) : 0)
             + (proxyCredentials ? BasicSize(proxy.proxy.user(), proxy.proxy.password()) : 0));
         wire.append("POST ").append(path).append(" HTTP/1.1\r\nHost: ").append(host);
         wire.append("\r\nUser-Agent: ").append(UserAgent);
@@ -303,7 +302,7 @@ HttpAnswer HttpTransport::post(const QString& url, const QString& soapAction, co
         }
         if (withCredentials) {
             wire.append("Authorization: ");
-            AppendBasic(wire, userName, password);
+            AppendBasic(wire, userName(), password());
             wire.append("\r\n");
         }
         // A request with credentials is made at least as large as the socket
@@ -323,7 +322,7 @@ HttpAnswer HttpTransport::post(const QString& url, const QString& soapAction, co
     // One exchange: the request on an open connection, its whole answer read.
     auto exchange = [&](bool withCredentials) {
         for (int attempt = 0;; ++attempt) {
-            const bool reused = d->connect(target, proxy, lookup, connectTimeoutMs, overall);
+            const bool reused = d->connect(target, proxy, lookup_, connectTimeoutMs(), overall);
             QByteArray wire = requestBytes(withCredentials);
             // Runs after any drop() below: by then the socket holds no share of it.
             const auto wipe = qScopeGuard([&] { WipeSecret(wire); });
@@ -343,7 +342,7 @@ HttpAnswer HttpTransport::post(const QString& url, const QString& soapAction, co
                 d->wait(overall, overallTimeout,
                         [&](int ms) { return d->socket->bytesToWrite() == 0 || d->socket->waitForBytesWritten(ms); });
                 WipeSecret(wire);
-                auto answer = std::make_unique<HttpResponseParser>(maxResponseBytes);
+                auto answer = std::make_unique<HttpResponseParser>(maxResponseBytes());
                 char piece[16 * 1024];
                 while (answer->state() == HttpResponseParser::State::Head
                        || answer->state() == HttpResponseParser::State::Body) {
@@ -403,7 +402,7 @@ HttpAnswer HttpTransport::post(const QString& url, const QString& soapAction, co
     } catch (const SessionEnded&) {
         throw fail(ServiceTexts::CallAbortedBySessionEnd);
     } catch (const AnswerTooLarge&) {
-        throw fail(ServiceTexts::ResponseTooLarge.arg(maxResponseBytes));
+        throw fail(ServiceTexts::ResponseTooLarge.arg(maxResponseBytes()));
     }
 
     HttpAnswer result;

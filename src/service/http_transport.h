@@ -30,9 +30,10 @@ public:
     // answer came within budgetMs or the session began to end. By default the
     // system resolver on a helper thread; tests put in their own.
     using Lookup = std::function<std::optional<QList<QHostAddress>>(const QString& host, int budgetMs)>;
-    Lookup lookup;
+    void setLookup(Lookup lookup) { lookup_ = std::move(lookup); }
 
 private:
+    Lookup lookup_;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

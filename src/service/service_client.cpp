@@ -3,7 +3,6 @@
 #include <QScopeGuard>
 
 #include "service/http_transport.h"
-#include "service/secret_wipe.h"
 #include "service/soap_request.h"
 
 namespace {
@@ -20,7 +19,7 @@ public:
         w.addText(QStringLiteral("UserName"), UserName);
         w.addText(QStringLiteral("Password"), Password);
         return send(QStringLiteral("Login"), w)
-            .userInfoResult(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
+            .userInfoResult(FirstEventOnly(client_.events(), std::make_shared<bool>(false)));
     }
 
     qint64 SetLives(qint64 UniqID) override
@@ -45,7 +44,7 @@ public:
         w.addInt64(QStringLiteral("UniqID"), UniqID);
         w.addBoolean(QStringLiteral("Pop3Chk"), Pop3Chk);
         return send(QStringLiteral("MailList"), w)
-            .mailHeaderArray(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
+            .mailHeaderArray(FirstEventOnly(client_.events(), std::make_shared<bool>(false)));
     }
 
     ArrayOfTSchedule Schedule(qint64 UniqID, qint64 BeforeMinute) override
@@ -54,7 +53,7 @@ public:
         w.addInt64(QStringLiteral("UniqID"), UniqID);
         w.addInt64(QStringLiteral("BeforeMinute"), BeforeMinute);
         return send(QStringLiteral("Schedule"), w)
-            .scheduleArray(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
+            .scheduleArray(FirstEventOnly(client_.events(), std::make_shared<bool>(false)));
     }
 
     ArrayOfTMsgComment MsgBoard(qint64 UniqID) override
@@ -62,7 +61,7 @@ public:
         auto w = writer(QStringLiteral("MsgBoard"));
         w.addInt64(QStringLiteral("UniqID"), UniqID);
         return send(QStringLiteral("MsgBoard"), w)
-            .msgCommentArray(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
+            .msgCommentArray(FirstEventOnly(client_.events(), std::make_shared<bool>(false)));
     }
 
     qint64 MsgDel(qint64 UniqID, qint64 MsgID) override
@@ -78,7 +77,7 @@ public:
         auto w = writer(QStringLiteral("ApprovalRequest"));
         w.addInt64(QStringLiteral("UniqID"), UniqID);
         return send(QStringLiteral("ApprovalRequest"), w)
-            .sanctionArray(FirstEventOnly(client_.events, std::make_shared<bool>(false)));
+            .sanctionArray(FirstEventOnly(client_.events(), std::make_shared<bool>(false)));
     }
 
     qint64 AppointmentReg(qint64 UniqID, const ArrayOfTSchedule& Schedules) override
@@ -92,7 +91,7 @@ public:
 private:
     SoapRequestWriter writer(const QString& operation) const
     {
-        return SoapRequestWriter(client_.serviceNamespace, operation);
+        return SoapRequestWriter(client_.serviceNamespace(), operation);
     }
     SoapResponse send(const QString& operation, SoapRequestWriter& w)
     {
@@ -121,7 +120,7 @@ SoapResponse ServiceClient::call(const QString& url, const QString& operation, c
     // answered or failed, and before the answer is read: reading may stop at
     // a message box for as long as the user leaves it open.
     const auto wipe = qScopeGuard([this] { forgetCredentials(); });
-    HttpAnswer answer = transport_->post(url, SoapActionOf(serviceNamespace, operation), request);
+    HttpAnswer answer = transport_->post(url, SoapActionOf(serviceNamespace_, operation), request);
     forgetCredentials();
     if (answer.status != 500)
         return SoapResponse(answer.body);
@@ -146,7 +145,7 @@ void ServiceClient::setEndpoint(ServiceEndpoint endpoint)
 {
     endpoint_ = std::move(endpoint);
     // Decrypted only when a request is sent, not now.
-    transport_->onBeforePost = [this] { HTTPWebNode1BeforePost(); };
+    transport_->setOnBeforePost([this] { HTTPWebNode1BeforePost(); });
     forgetCredentials();
 }
 
@@ -154,12 +153,11 @@ void ServiceClient::HTTPWebNode1BeforePost()
 {
     if (!cipher_ || !endpoint_.credentials)
         return;
-    transport_->userName = cipher_->decrypt(endpoint_.credentials->WinAuthUsr);
-    transport_->password = cipher_->decrypt(endpoint_.credentials->WinAuthPwd);
+    transport_->setCredentials(cipher_->decrypt(endpoint_.credentials->WinAuthUsr),
+                               cipher_->decrypt(endpoint_.credentials->WinAuthPwd));
 }
 
 void ServiceClient::forgetCredentials()
 {
-    WipeSecret(transport_->userName);
-    WipeSecret(transport_->password);
+    transport_->forgetCredentials();
 }

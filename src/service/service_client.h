@@ -23,9 +23,13 @@ public:
 
     SoapTransport& HTTPWebNode() { return *transport_; }
 
-    QString serviceNamespace = ServiceNamespace;
-    RecordEvents events;                 // OnUnhandledNode, OnMemberDataNotReceived
-    int probeTimeoutMs = ProbeTimeoutMs; // the reachability check
+    const QString& serviceNamespace() const { return serviceNamespace_; }
+    // OnUnhandledNode, OnMemberDataNotReceived: what reading an answer reports.
+    const RecordEvents& events() const { return events_; }
+    void setEvents(RecordEvents events) { events_ = std::move(events); }
+    // The reachability check's time-out.
+    int probeTimeoutMs() const { return probeTimeoutMs_; }
+    void setProbeTimeoutMs(int ms) { probeTimeoutMs_ = ms; }
 
     // One call: posts the request to url and reads the answer. A status 500
     // is read as the answer it carries (most often a fault); one that carries
@@ -53,6 +57,9 @@ private:
     void forgetCredentials();
 
     std::unique_ptr<SoapTransport> transport_;
+    QString serviceNamespace_ = ServiceNamespace;
+    RecordEvents events_;
+    int probeTimeoutMs_ = ProbeTimeoutMs;
     std::optional<SettingCipher> cipher_;
     ServiceEndpoint endpoint_;
 };

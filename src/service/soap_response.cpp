@@ -3,8 +3,9 @@
 #include <QBuffer>
 #include <QHash>
 #include <QStringDecoder>
-#include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -19,67 +20,73 @@ namespace {
     throw KorvelError(ServiceTexts::BadResponse);
 }
 
-// Fills one record from its element. Fields are looked up by local name in
-// the order of the record; whatever is left over is reported afterwards.
-class RecordReader {
-public:
-    RecordReader(const SoapDocument& doc, int element, const QString& typeName, const RecordEvents& events) :
-        doc_(doc),
-        element_(element),
-        typeName_(typeName),
-        events_(events)
-    {}
+// How one field of a record is read from its element's text.
+template <class Value> Value ParseField(QStringView text);
+template <> QString ParseField<QString>(QStringView text)
+{
+    return text.toString();
+}
+template <> qint64 ParseField<qint64>(QStringView text)
+{
+    return ParseSoapInt64(text);
+}
+template <> double ParseField<double>(QStringView text)
+{
+    return ParseSoapDouble(text);
+}
+template <> bool ParseField<bool>(QStringView text)
+{
+    return ParseSoapBoolean(text);
+}
 
-    void text(QStringView name, QString& out)
-    {
-        if (const int e = field(name); e >= 0)
-            out = doc_.text(e).toString();
-    }
-    void int64(QStringView name, qint64& out)
-    {
-        if (const int e = field(name); e >= 0)
-            out = ParseSoapInt64(doc_.text(e));
-    }
-    void dateTime(QStringView name, double& out)
-    {
-        if (const int e = field(name); e >= 0)
-            out = ParseSoapDouble(doc_.text(e));
-    }
-    void boolean(QStringView name, bool& out)
-    {
-        if (const int e = field(name); e >= 0)
-            out = ParseSoapBoolean(doc_.text(e));
-    }
-
-    void finish()
-    {
-        if (!events_.unhandledNode)
-            return;
-        for (int child : doc_.children(element_)) {
-            if (!fieldNames_.contains(doc_.localName(child)))
-                events_.unhandledNode(typeName_, CutForDisplay(doc_.xmlOf(child)));
-        }
-    }
-
-private:
-    int field(QStringView name)
-    {
-        fieldNames_.push_back(name);
-        for (int child : doc_.children(element_)) {
-            if (doc_.localName(child) == name)
-                return child;
-        }
-        if (events_.memberDataNotReceived)
-            events_.memberDataNotReceived(typeName_, name.toString());
-        return -1;
-    }
-
-    const SoapDocument& doc_;
-    const int element_;
-    const QString& typeName_;
-    const RecordEvents& events_;
-    QVarLengthArray<QStringView, 8> fieldNames_;
+template <class> struct MemberOf;
+template <class R, class V> struct MemberOf<V R::*> {
+    using Record = R;
+    using Value = V;
 };
+
+// Reads the text into one member of a record.
+template <auto Member> void Store(typename MemberOf<decltype(Member)>::Record& record, QStringView text)
+{
+    record.*Member = ParseField<typename MemberOf<decltype(Member)>::Value>(text);
+}
+
+// One field of a record: the local name of its element and what fills it.
+template <class Record> struct Field {
+    QStringView name;
+    void (*store)(Record& record, QStringView text);
+};
+
+// Fills one record from its element. Fields are looked up by local name in
+// the order of the record (each missing one reported as it is passed);
+// elements that match no field are reported afterwards, in document order.
+template <class Record, size_t N>
+Record ReadRecord(const SoapDocument& doc, int element, const QString& typeName, const Field<Record> (&fields)[N],
+                  const RecordEvents& events, Record record = {})
+{
+    for (const Field<Record>& f : fields) {
+        int found = -1;
+        for (int child : doc.children(element)) {
+            if (doc.localName(child) == f.name) {
+                found = child;
+                break;
+            }
+        }
+        if (found >= 0)
+            f.store(record, doc.text(found));
+        else if (events.memberDataNotReceived)
+            events.memberDataNotReceived(typeName, f.name.toString());
+    }
+    if (events.unhandledNode) {
+        for (int child : doc.children(element)) {
+            const QStringView name = doc.localName(child);
+            if (std::none_of(std::begin(fields), std::end(fields),
+                             [name](const Field<Record>& f) { return f.name == name; }))
+                events.unhandledNode(typeName, CutForDisplay(doc.xmlOf(child)));
+        }
+    }
+    return record;
+}
 
 const QString UserInfoType = QStringLiteral("TUserInfo");
 const QString MailHeaderType = QStringLiteral("TMailHeader");
@@ -87,71 +94,60 @@ const QString ScheduleType = QStringLiteral("TSchedule");
 const QString MsgCommentType = QStringLiteral("TMsgComment");
 const QString SanctionType = QStringLiteral("TSanction");
 
+constexpr Field<TUserInfo> UserInfoFields[] = {
+    {u"UniqID", Store<&TUserInfo::UniqID>},   {u"Name", Store<&TUserInfo::Name>}, {u"Email", Store<&TUserInfo::Email>},
+    {u"Contact", Store<&TUserInfo::Contact>}, {u"Info", Store<&TUserInfo::Info>},
+};
+constexpr Field<TMailHeader> MailHeaderFields[] = {
+    {u"ID", Store<&TMailHeader::ID>},
+    {u"RecvTime", Store<&TMailHeader::RecvTime>},
+    {u"From", Store<&TMailHeader::From>},
+    {u"Subject", Store<&TMailHeader::Subject>},
+};
+constexpr Field<TSchedule> ScheduleFields[] = {
+    {u"ID", Store<&TSchedule::ID>},           {u"StartTime", Store<&TSchedule::StartTime>},
+    {u"EndTime", Store<&TSchedule::EndTime>}, {u"Status", Store<&TSchedule::Status>},
+    {u"Subject", Store<&TSchedule::Subject>}, {u"Comment", Store<&TSchedule::Comment>},
+};
+constexpr Field<TMsgComment> MsgCommentFields[] = {
+    {u"ID", Store<&TMsgComment::ID>},           {u"AddTime", Store<&TMsgComment::AddTime>},
+    {u"From", Store<&TMsgComment::From>},       {u"Subject", Store<&TMsgComment::Subject>},
+    {u"Comment", Store<&TMsgComment::Comment>},
+};
+constexpr Field<TSanction> SanctionFields[] = {
+    {u"ID", Store<&TSanction::ID>},
+    {u"AddTime", Store<&TSanction::AddTime>},
+    {u"Title", Store<&TSanction::Title>},
+    {u"SubMode", Store<&TSanction::SubMode>},
+};
+
 TUserInfo ReadUserInfo(const SoapDocument& doc, int element, const RecordEvents& events)
 {
     // Every missing field keeps its empty value, except the identifier: a user
     // record without one is no login, never a login as user 0.
-    TUserInfo r;
-    r.UniqID = -1;
-    RecordReader rd(doc, element, UserInfoType, events);
-    rd.int64(u"UniqID", r.UniqID);
-    rd.text(u"Name", r.Name);
-    rd.text(u"Email", r.Email);
-    rd.text(u"Contact", r.Contact);
-    rd.text(u"Info", r.Info);
-    rd.finish();
-    return r;
+    TUserInfo user;
+    user.UniqID = -1;
+    return ReadRecord(doc, element, UserInfoType, UserInfoFields, events, user);
 }
 
 TMailHeader ReadMailHeader(const SoapDocument& doc, int element, const RecordEvents& events)
 {
-    TMailHeader r;
-    RecordReader rd(doc, element, MailHeaderType, events);
-    rd.text(u"ID", r.ID);
-    rd.dateTime(u"RecvTime", r.RecvTime);
-    rd.text(u"From", r.From);
-    rd.text(u"Subject", r.Subject);
-    rd.finish();
-    return r;
+    return ReadRecord(doc, element, MailHeaderType, MailHeaderFields, events);
 }
 
 TSchedule ReadSchedule(const SoapDocument& doc, int element, const RecordEvents& events)
 {
-    TSchedule r;
-    RecordReader rd(doc, element, ScheduleType, events);
-    rd.int64(u"ID", r.ID);
-    rd.dateTime(u"StartTime", r.StartTime);
-    rd.dateTime(u"EndTime", r.EndTime);
-    rd.int64(u"Status", r.Status);
-    rd.text(u"Subject", r.Subject);
-    rd.text(u"Comment", r.Comment);
-    rd.finish();
-    return r;
+    return ReadRecord(doc, element, ScheduleType, ScheduleFields, events);
 }
 
 TMsgComment ReadMsgComment(const SoapDocument& doc, int element, const RecordEvents& events)
 {
-    TMsgComment r;
-    RecordReader rd(doc, element, MsgCommentType, events);
-    rd.int64(u"ID", r.ID);
-    rd.dateTime(u"AddTime", r.AddTime);
-    rd.text(u"From", r.From);
-    rd.text(u"Subject", r.Subject);
-    rd.text(u"Comment", r.Comment);
-    rd.finish();
-    return r;
+    return ReadRecord(doc, element, MsgCommentType, MsgCommentFields, events);
 }
 
 TSanction ReadSanction(const SoapDocument& doc, int element, const RecordEvents& events)
 {
-    TSanction r;
-    RecordReader rd(doc, element, SanctionType, events);
-    rd.text(u"ID", r.ID);
-    rd.dateTime(u"AddTime", r.AddTime);
-    rd.text(u"Title", r.Title);
-    rd.boolean(u"SubMode", r.SubMode);
-    rd.finish();
-    return r;
+    return ReadRecord(doc, element, SanctionType, SanctionFields, events);
 }
 
 // A stretch of an answer the XML reader is not given: the rest of a text too

@@ -1,7 +1,14 @@
 #include "service/soap_transport.h"
 
 #include "core/display_text.h"
+#include "service/secret_wipe.h"
 #include "service/service_texts.h"
+
+void SoapTransport::forgetCredentials()
+{
+    WipeSecret(userName_);
+    WipeSecret(password_);
+}
 
 QString HttpStatusErrorText(int status, const QString& statusText, const QString& url)
 {

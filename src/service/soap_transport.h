@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <utility>
 
 // Every wait is bounded, so a dead or silent server can hold the agent only
 // this long.
@@ -28,14 +29,39 @@ public:
     virtual HttpAnswer post(const QString& url, const QString& soapAction, const QByteArray& document) = 0;
 
     // Basic-authentication credentials, offered only when the server asks.
-    QString userName;
-    QString password;
+    const QString& userName() const { return userName_; }
+    const QString& password() const { return password_; }
+    void setCredentials(QString userName, QString password)
+    {
+        userName_ = std::move(userName);
+        password_ = std::move(password);
+    }
+    // Overwrites the credentials where they lie, then empties them.
+    void forgetCredentials();
     // Runs before each request is sent; may change the credentials.
-    std::function<void()> onBeforePost;
+    void setOnBeforePost(std::function<void()> hook) { onBeforePost_ = std::move(hook); }
 
-    int connectTimeoutMs = HttpConnectTimeoutMs;
-    int requestTimeoutMs = HttpRequestTimeoutMs;
-    qint64 maxResponseBytes = MaxResponseBytes;
+    int connectTimeoutMs() const { return connectTimeoutMs_; }
+    void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    int requestTimeoutMs() const { return requestTimeoutMs_; }
+    void setRequestTimeoutMs(int ms) { requestTimeoutMs_ = ms; }
+    qint64 maxResponseBytes() const { return maxResponseBytes_; }
+
+protected:
+    // A transport calls this first thing in post().
+    void beforePost()
+    {
+        if (onBeforePost_)
+            onBeforePost_();
+    }
+
+private:
+    QString userName_;
+    QString password_;
+    std::function<void()> onBeforePost_;
+    int connectTimeoutMs_ = HttpConnectTimeoutMs;
+    int requestTimeoutMs_ = HttpRequestTimeoutMs;
+    qint64 maxResponseBytes_ = MaxResponseBytes;
 };
 
 // The error text of a status the agent does not read as an answer.

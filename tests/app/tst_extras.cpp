@@ -46,7 +46,7 @@ struct Extras {
     // The main icon's host; the notes bring icons of their own.
     FakeTrayHost& host() { return *agent.fake.tray.hosts.first(); }
     QDateTime& now() { return agent.fake.wallClock.time; }
-    bool ringing() { return MainFormProbe::sound(form()).SoundTimer.isActive(); }
+    bool ringing() { return MainFormProbe::sound(form()).soundTimer().isActive(); }
     FakeAgent agent;
 };
 } // namespace

@@ -155,7 +155,7 @@ void TestFaultTable::badAnswer()
         hang.mode = PortalHttpResponse::Mode::Hang;
         portal.setAnswer(QString(), hang);
         // Short, so the test does not wait long: the one real wait of the table.
-        MainFormProbe::serviceClient(f)->HTTPWebNode().requestTimeoutMs = 300;
+        MainFormProbe::serviceClient(f)->HTTPWebNode().setRequestTimeoutMs(300);
     } else if (fault == "401") {
         rawAnswer(401, "Unauthorized", "<html><body>401</body></html>");
     } else if (fault == "500html") {
@@ -279,7 +279,7 @@ void TestFaultTable::badAnswer()
     portal.clearAnswers();
     raw.reset();
     MainFormProbe::controls(f).URLEdit->setText(portal.portalUrl());
-    MainFormProbe::serviceClient(f)->HTTPWebNode().requestTimeoutMs = HttpRequestTimeoutMs;
+    MainFormProbe::serviceClient(f)->HTTPWebNode().setRequestTimeoutMs(HttpRequestTimeoutMs);
     portal.clearCalls();
     f.Timer1Timer();
     QVERIFY(p.agent->operations().contains(QStringLiteral("ApprovalRequest")));

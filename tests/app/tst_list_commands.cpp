@@ -24,6 +24,14 @@ TMsgComment Message(qint64 id)
     return {id, 38277.375, QStringLiteral("suzuki"), QStringLiteral("s") + QString::number(id), QStringLiteral("c")};
 }
 
+// A pattern alarm ringing, as after news for a present user.
+void Ring(Alarm& alarm)
+{
+    AlarmSettings pattern;
+    pattern.enabled = true;
+    alarm.StartAlarm(true, pattern);
+}
+
 // A logged-in, present user with automatic checks off, so that only the
 // commands under test ask the portal.
 struct ListFixture {
@@ -155,11 +163,11 @@ void TestListCommands::checksNeedALogin()
 {
     FakeAgent agent;
     agent.start();
-    MainFormProbe::sound(*agent.form).SoundTimer.start(1000);
+    Ring(MainFormProbe::sound(*agent.form));
     agent.form->BRD1Click();
     agent.form->I1Click();
     QVERIFY(agent.operations().isEmpty());
-    QVERIFY(!MainFormProbe::sound(*agent.form).SoundTimer.isActive()); // show-all stops the alarm first
+    QVERIFY(!MainFormProbe::sound(*agent.form).soundTimer().isActive()); // show-all stops the alarm first
     QCOMPARE(agent.fake.tray.notifier.notices.size(), 2);
     QVERIFY(agent.fake.tray.notifier.notices.last().text.startsWith(QStringLiteral("ログインされていません")));
 
@@ -196,9 +204,9 @@ void TestListCommands::clickWithNewsShowsAllThenOnlyRestores()
     ListFixture fx;
     MainFormProbe::lists(fx.form()).KeptMailList = {Mail("a")};
     fx.newsWaiting();
-    MainFormProbe::sound(fx.form()).SoundTimer.start(1000);
+    Ring(MainFormProbe::sound(fx.form()));
     fx.form().CoolTrayIcon1Click();
-    QVERIFY(!MainFormProbe::sound(fx.form()).SoundTimer.isActive());
+    QVERIFY(!MainFormProbe::sound(fx.form()).soundTimer().isActive());
     QVERIFY(MainFormProbe::notes(fx.form()).MailForm && MainFormProbe::notes(fx.form()).MailForm->isVisible());
     QCOMPARE(fx.icon().picture().list, MainFormProbe::tray(fx.form()).MenuImage());
 
@@ -247,11 +255,11 @@ void TestListCommands::openingTheMenuSilencesAndHidesTheBalloon()
     ListFixture fx;
     fx.form().SetTrayMouseEnabled(true);
     fx.form().ShowBalloon(QStringLiteral("t"), QStringLiteral("news"), BalloonIcon::Information, BalloonTimeout::Usual);
-    MainFormProbe::sound(fx.form()).SoundTimer.start(1000);
+    Ring(MainFormProbe::sound(fx.form()));
     QVERIFY(fx.icon().balloonShowing());
     emit MainFormProbe::tray(fx.form()).PopupMenu1()->aboutToShow();
     QVERIFY(!fx.icon().balloonShowing());
-    QVERIFY(!MainFormProbe::sound(fx.form()).SoundTimer.isActive());
+    QVERIFY(!MainFormProbe::sound(fx.form()).soundTimer().isActive());
 }
 
 // The poll replaces the kept list while the note still shows the old one:

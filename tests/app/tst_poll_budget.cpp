@@ -43,12 +43,12 @@ void TestPollBudget::eachCallGetsWhatIsLeft()
         PollBudget budget(transport, clock, PollBudget::PollBudgetMs);
         clock.now += elapsedMs;
         budget.beforeCall(QStringLiteral("http://h/ws/POPUPSV.asmx"), QStringLiteral("ns/MailList"));
-        QCOMPARE(transport.requestTimeoutMs, requestMs);
-        QCOMPARE(transport.connectTimeoutMs, connectMs);
+        QCOMPARE(transport.requestTimeoutMs(), requestMs);
+        QCOMPARE(transport.connectTimeoutMs(), connectMs);
     }
     // Outside the poll, the transport's own limits again.
-    QCOMPARE(transport.requestTimeoutMs, HttpRequestTimeoutMs);
-    QCOMPARE(transport.connectTimeoutMs, HttpConnectTimeoutMs);
+    QCOMPARE(transport.requestTimeoutMs(), HttpRequestTimeoutMs);
+    QCOMPARE(transport.connectTimeoutMs(), HttpConnectTimeoutMs);
 }
 
 void TestPollBudget::nothingLeftFailsLikeATimeOut()

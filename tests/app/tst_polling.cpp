@@ -165,7 +165,7 @@ void TestPolling::newsThenTheSameAgain()
     QCOMPARE(p.agent.balloon().timeout, std::chrono::seconds(10));
     QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).AlarmImage());
     QVERIFY(p.icon().cycleIcons());
-    QVERIFY(MainFormProbe::sound(p.form()).SoundTimer.isActive()); // the alarm rings
+    QVERIFY(MainFormProbe::sound(p.form()).soundTimer().isActive()); // the alarm rings
     QCOMPARE(MainFormProbe::lists(p.form()).KeptMailList.size(), 2);
     QVERIFY(!MainFormProbe::pollBusy(p.form()));
 
@@ -178,7 +178,7 @@ void TestPolling::newsThenTheSameAgain()
     QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).NormalImage());
     QCOMPARE(p.icon().picture().list, MainFormProbe::tray(p.form()).MenuImage());
     QCOMPARE(p.icon().picture().index, 1);
-    QVERIFY(!MainFormProbe::sound(p.form()).SoundTimer.isActive());
+    QVERIFY(!MainFormProbe::sound(p.form()).soundTimer().isActive());
 }
 
 void TestPolling::unreachableWarnsOnceARun()
@@ -222,7 +222,7 @@ void TestPolling::failureAfterNewsStillAnnounces()
     // The mail merged before the failure is announced, once.
     QCOMPARE(p.balloons(), QStringList{News});
     QCOMPARE(p.icon().iconList(), MainFormProbe::tray(p.form()).AlarmImage());
-    QVERIFY(MainFormProbe::sound(p.form()).SoundTimer.isActive());
+    QVERIFY(MainFormProbe::sound(p.form()).soundTimer().isActive());
     QVERIFY(!MainFormProbe::pollBusy(p.form()));
     QVERIFY(MainFormProbe::timer1(p.form())->isActive());
     QCOMPARE(MainFormProbe::lists(p.form()).KeptMailList.size(), 1);

@@ -22,7 +22,7 @@ struct AlarmFixture {
     int tickToEnd(const AlarmSettings& s)
     {
         int ticks = 0;
-        while (alarm.SoundTimer.isActive() && ticks < 1000) {
+        while (alarm.soundTimer().isActive() && ticks < 1000) {
             alarm.SoundTimerTimer(s);
             ++ticks;
         }
@@ -88,8 +88,8 @@ void TestAlarm::patternTicks()
     QFETCH(int, ticks);
     AlarmFixture f;
     f.alarm.StartAlarm(true, pattern(item, seconds));
-    QVERIFY(f.alarm.SoundTimer.isActive());
-    QCOMPARE(f.alarm.SoundTimer.interval(), 1000);
+    QVERIFY(f.alarm.soundTimer().isActive());
+    QCOMPARE(f.alarm.soundTimer().interval(), 1000);
     QVERIFY(f.beeper.played.isEmpty()); // the first preset one second after the start
     QCOMPARE(f.tickToEnd(pattern(item, seconds)), ticks);
     QCOMPARE(f.beeper.played.size(), plays);
@@ -106,7 +106,7 @@ void TestAlarm::nothingSoundsWhenAwayOrOff()
     off.enabled = false;
     f.alarm.StartAlarm(true, off);
     f.alarm.StartAlarm(false, file("/sounds/bell.wav"));
-    QVERIFY(!f.alarm.SoundTimer.isActive());
+    QVERIFY(!f.alarm.soundTimer().isActive());
     QVERIFY(f.player.plays.isEmpty());
     f.alarm.StopAlarm(); // harmless when nothing sounds
 }
@@ -119,8 +119,8 @@ void TestAlarm::secondStartRestartsTheCount()
     f.alarm.SoundTimerTimer(s);
     f.alarm.SoundTimerTimer(s);
     f.alarm.StartAlarm(true, s);
-    QCOMPARE(f.alarm.AlarmTicks, 0);
-    QVERIFY(f.alarm.SoundTimer.isActive());
+    QCOMPARE(f.alarm.alarmTicks(), 0);
+    QVERIFY(f.alarm.soundTimer().isActive());
     QCOMPARE(f.tickToEnd(s), 4); // three more plays, then the stop
     QCOMPARE(f.beeper.played.size(), 5);
 }
@@ -149,8 +149,8 @@ void TestAlarm::fileAlarmRunsToItsEndTime()
     QCOMPARE(f.player.plays.size(), 1);
     QVERIFY(f.player.plays[0].loop);
     QVERIFY(!f.player.playing); // stopped after the wait
-    QVERIFY(!f.alarm.SoundTimer.isActive());
-    QCOMPARE(f.alarm.AlarmSoundFile, QStringLiteral("/sounds/bell.wav")); // an ending by time leaves it
+    QVERIFY(!f.alarm.soundTimer().isActive());
+    QCOMPARE(f.alarm.alarmSoundFile(), QStringLiteral("/sounds/bell.wav")); // an ending by time leaves it
     QVERIFY(!f.alarm.fileAlarmRunning());
 }
 
@@ -166,7 +166,7 @@ void TestAlarm::stopDuringFileAlarmEndsItsLoop()
     QCOMPARE(f.wait.wakes, 1);
     QCOMPARE(f.clock.now, start);
     QVERIFY(!f.player.playing);
-    QVERIFY(f.alarm.AlarmSoundFile.isEmpty());
+    QVERIFY(f.alarm.alarmSoundFile().isEmpty());
     QVERIFY(!f.alarm.fileAlarmRunning());
 }
 
@@ -177,13 +177,13 @@ void TestAlarm::unplayableFileFallsBackToPattern()
     s.beepIndex = 5;
     f.alarm.StartAlarm(true, s);
     QVERIFY(f.wait.waits.isEmpty()); // returned at once
-    QVERIFY(f.alarm.SoundTimer.isActive());
+    QVERIFY(f.alarm.soundTimer().isActive());
     f.tickToEnd(s);
     QCOMPARE(f.beeper.played, QList<TPresetSound>(5, TPresetSound::psFall));
 
     AlarmFixture empty;
     empty.alarm.StartAlarm(true, file(QString()));
-    QVERIFY(empty.alarm.SoundTimer.isActive());
+    QVERIFY(empty.alarm.soundTimer().isActive());
 }
 
 void TestAlarm::quotedFileNames_data()
@@ -219,14 +219,14 @@ void TestAlarm::soundTest()
     AlarmFixture f;
     QVERIFY(f.alarm.PlayTest(pattern(3, 60)));
     QCOMPARE(f.beeper.played, QList<TPresetSound>{TPresetSound::psOfficial});
-    QVERIFY(!f.alarm.SoundTimer.isActive());
+    QVERIFY(!f.alarm.soundTimer().isActive());
 
     f.beeper.played.clear();
     QVERIFY(f.alarm.PlayTest(file("\"/sounds/bell.wav\"")));
     QCOMPARE(f.player.plays.last().fileName, QStringLiteral("/sounds/bell.wav"));
     QVERIFY(!f.player.plays.last().loop);
     QVERIFY(f.beeper.played.isEmpty());
-    QVERIFY(f.alarm.AlarmSoundFile.isEmpty());
+    QVERIFY(f.alarm.alarmSoundFile().isEmpty());
 
     // A file that cannot be played: the default preset, whatever the list shows.
     AlarmSettings missing = file(QString());

@@ -382,7 +382,7 @@ void TestHttpTransport::certificates()
                 ? QList<QHostAddress>{QHostAddress(QHostAddress::LocalHostIPv6), QHostAddress(QHostAddress::LocalHost)}
                 : QList<QHostAddress>{});
     };
-    transport->lookup = lookups.lookup();
+    transport->setLookup(lookups.lookup());
     ServiceClient client(std::move(transport));
 
     qint64 answer = -1;
@@ -449,7 +449,7 @@ void TestHttpTransport::throughAProxy()
 
     auto transport = std::make_unique<HttpTransport>();
     Lookups lookups;
-    transport->lookup = lookups.lookup();
+    transport->setLookup(lookups.lookup());
     ServiceClient client(std::move(transport));
     qint64 answer = -1;
     const QString result = ErrorOf([&] { answer = client.proxy(url)->SetLives(1001); });
@@ -539,7 +539,7 @@ void TestHttpTransport::nameLookupIsBounded()
             return QList<QHostAddress>{};
         return std::nullopt;
     };
-    transport.lookup = lookups.lookup();
+    transport.setLookup(lookups.lookup());
     const QString result = ErrorOf([&] { transport.post(url, Action, "<a/>"); });
     ClearSessionEnding();
     QCOMPARE(result, error.arg(url));

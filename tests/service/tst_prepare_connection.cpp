@@ -310,7 +310,7 @@ void TestPrepareConnection::credentialsAreReadBeforeEveryRequest()
     // check leaves nothing in clear; the request decrypts them for itself.
     const QString unauthorized = QStringLiteral("Unauthorized (401) - '%1'").arg(portal.serviceUrl());
     QVERIFY(form.PrepareConnection(true));
-    QCOMPARE(MainFormProbe::serviceClient(form)->HTTPWebNode().userName, QString());
+    QCOMPARE(MainFormProbe::serviceClient(form)->HTTPWebNode().userName(), QString());
     QCOMPARE(ErrorOf([&] { form.OpenServiceProxy()->SetLives(1001); }), unauthorized);
     QCOMPARE(portal.calls().last().http.header("Authorization"), "Basic " + QByteArray("Administrator:").toBase64());
 

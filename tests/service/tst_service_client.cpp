@@ -203,11 +203,10 @@ void TestServiceClient::credentialsOnlyWhenChallenged()
     portal.clearCalls();
     ServiceClient client;
     int beforePost = 0;
-    client.HTTPWebNode().onBeforePost = [&] {
+    client.HTTPWebNode().setOnBeforePost([&] {
         ++beforePost;
-        client.HTTPWebNode().userName = QStringLiteral("webuser");
-        client.HTTPWebNode().password = QStringLiteral("pass:word");
-    };
+        client.HTTPWebNode().setCredentials(QStringLiteral("webuser"), QStringLiteral("pass:word"));
+    });
     QCOMPARE(client.proxy(portal.serviceUrl())->SetLives(1), 0);
     QCOMPARE(beforePost, 1);
     const QList<PortalCall> calls = portal.calls();
@@ -263,13 +262,13 @@ void TestServiceClient::credentialsAreInClearOnlyDuringARequest()
     client.setCipher(cipher);
     client.setEndpoint({url, &stored});
     const SoapTransport& transport = client.HTTPWebNode();
-    QCOMPARE(transport.userName, QString()); // nothing in clear before a request
-    QCOMPARE(transport.password, QString());
+    QCOMPARE(transport.userName(), QString()); // nothing in clear before a request
+    QCOMPARE(transport.password(), QString());
 
     const QString error = ErrorOf([&] { client.proxy()->SetLives(1); });
     QCOMPARE(error == u"<no error>", outcome == u"answer");
-    QCOMPARE(transport.userName, QString());
-    QCOMPARE(transport.password, QString());
+    QCOMPARE(transport.userName(), QString());
+    QCOMPARE(transport.password(), QString());
     if (outcome != u"no server") // they were there while the request was under way
         QCOMPARE(portal.calls().last().http.header("Authorization"),
                  "Basic " + (QStringLiteral("webuser:") + registered).toUtf8().toBase64());
@@ -335,7 +334,7 @@ void TestServiceClient::silentServerTimesOut()
     hang.mode = PortalHttpResponse::Mode::Hang;
     portal.setAnswer(QString(), hang);
     ServiceClient client;
-    client.HTTPWebNode().requestTimeoutMs = 300;
+    client.HTTPWebNode().setRequestTimeoutMs(300);
     QElapsedTimer clock;
     clock.start();
     const QString error = ErrorOf([&] { client.proxy(portal.serviceUrl())->MsgBoard(1); });

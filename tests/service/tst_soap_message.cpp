@@ -60,6 +60,7 @@ private slots:
     void emptyArrayIsNotAnError();
     void arrayItemsAreAllElementChildren();
     void recordsThatDoNotFit();
+    void recordEventsInOrder();
     void unhandledElementAsItArrived_data();
     void unhandledElementAsItArrived();
     void booleanAndSpecialNumbers();
@@ -358,6 +359,41 @@ void TestSoapMessage::recordsThatDoNotFit()
                            .mailHeaderArray(three.events());
     QCOMPARE(mails.size(), 3);
     QCOMPARE(three.missing, QStringList(3, QStringLiteral("TMailHeader|From")));
+}
+
+void TestSoapMessage::recordEventsInOrder()
+{
+    // One answer shows only its first event, so the order is what the user
+    // sees: missing fields in the record's order, then the elements no field
+    // took, in the answer's order.
+    QStringList events;
+    RecordEvents log;
+    log.unhandledNode = [&](const QString& t, const QString& xml) {
+        events << QStringLiteral("extra ") + t + u'|' + xml;
+    };
+    log.memberDataNotReceived = [&](const QString& t, const QString& f) {
+        events << QStringLiteral("missing ") + t + u'|' + f;
+    };
+    const auto items = SoapResponse(Wrapped(QStringLiteral("Schedule"),
+                                            QStringLiteral(
+                                                "<ScheduleResult><TSchedule><Room>r</Room><Comment>c</Comment>"
+                                                "<EndTime>2.5</EndTime><StartTime>-1E3</StartTime><Subject>s</Subject>"
+                                                "<Note/></TSchedule><TSchedule><Status>3</Status><ID>-7</ID>"
+                                                "<StartTime>1</StartTime><EndTime>2</EndTime><Subject/><Comment/>"
+                                                "</TSchedule></ScheduleResult>")))
+                           .scheduleArray(log);
+    QCOMPARE(
+        events,
+        (QStringList{QStringLiteral("missing TSchedule|ID"), QStringLiteral("missing TSchedule|Status"),
+                     QStringLiteral("extra TSchedule|<Room>r</Room>"), QStringLiteral("extra TSchedule|<Note/>")}));
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0].ID, 0);
+    QCOMPARE(items[0].StartTime, -1000.0);
+    QCOMPARE(items[0].EndTime, 2.5);
+    QCOMPARE(items[0].Subject, QStringLiteral("s"));
+    QCOMPARE(items[0].Comment, QStringLiteral("c"));
+    QCOMPARE(items[1].ID, -7);
+    QCOMPARE(items[1].Status, 3);
 }
 
 void TestSoapMessage::unhandledElementAsItArrived_data()
