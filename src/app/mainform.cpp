@@ -121,11 +121,11 @@ void TMainForm::FormCreate()
     LoadSettings();
     TellUnsavedSettings();
     setWindowTitle(programTitle_);
-    SetTrayMouseEnabled(false);
-    SetTrayCycling(false);
+    Tray.setMouseEnabled(false);
+    Tray.setCycling(false);
     SoundEnablerClick();
-    WarnUnreachable = true;
-    Idle.AutoAway = false;
+    Poll.reached(true);
+    Idle.endAutoAway();
     // The rest waits for the event loop: the tray icon is painted first, and
     // the login and its first check follow the pause in the same order.
     desktop_.pause->after(500, this, [this] {
@@ -172,7 +172,7 @@ void TMainForm::FinishStartUp()
     // An error nobody caught during the start-up login is shown like any other;
     // the tray icon takes the mouse again all the same.
     RunGuarded(*desktop_.dialogs, this, [this] { StartupLoginDecision(); });
-    SetTrayMouseEnabled(true);
+    Tray.setMouseEnabled(true);
 }
 
 void TMainForm::END1Click()

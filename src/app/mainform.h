@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/poll_cycle.h"
 #include "core/password_codec.h"
 #include "core/portal_records.h"
 #include "notify/alarm.h"
@@ -57,10 +58,6 @@ public:
     ProfileFile& settingsFile() const { return *settingsFile_; }
 
     // ---- start and stop (main.cpp) ----
-    void FormCreate();
-    // A save refused as the session ended: noted, and told at the next start.
-    void NoteUnsavedSettings(const QString& why);
-    void TellUnsavedSettings();
     void END1Click();
     // The end of the user's session: closes without asking anyone.
     void WMEndSession();
@@ -75,78 +72,39 @@ public:
     void SaveSettings();
     QString EncryptSetting(const QString& plain) const { return Cipher.encrypt(plain); }
     QString DecryptSetting(const QString& stored) const { return Cipher.decrypt(stored); }
-    // Hides the settings window for one of its buttons, which applies the
-    // settings itself.
-    void HideSettingsWindow();
     void SET1Click();
-    void SaveButtonClick();
-    void CancelButtonClick();
-    void LoginButtonClick();
     void URLEditExit();
-    void AuthUserBtnClick();
     void SpeedButton1Click(); // login test
     void VER1Click();
-    // The version box's text, from the program's version data.
-    QString VersionBoxText() const;
 
     // ---- service client (mainform_service.cpp) ----
     // What the basic-authentication dialog works on.
     WinAuthStore winAuthStore();
-    void ConfigureServiceClient(); // creation step: SOAP converter and HTTP transport
-    bool PrepareConnection(bool showMsg);
     std::unique_ptr<POPUPSoap> OpenServiceProxy();
-    // A received record that does not fit: one box per element or field, then
-    // reading goes on.
-    void HTTPRIO1ConverterUnhandledNode(const QString& typeName, const QString& elementXml);
-    void HTTPRIO1ConverterMemberDataNotReceived(const QString& typeName, const QString& fieldName);
+    bool PrepareConnection(bool showMsg);
 
     // ---- login and status (mainform_login.cpp) ----
     bool IsLoggedIn() const { return UserInfo.UniqID >= 0; }
     // Present means the presence item offers to report absence.
     bool IsPresent() const;
-    void CreateUserInfo(); // the record starts as not logged in
-    void StartupLoginDecision();
     void FormHide(); // the login procedure
     void SetPresenceMenu(bool present);
-    void ShowStatusBalloon();
     void WarnNotLoggedIn();
-    bool ExitReport(); // false when the away report failed
 
     // ---- tray (mainform_tray.cpp) ----
-    void CreateTrayIcon(); // shown at once, deaf to the mouse
-    void CreateTrayMenu(); // with the rest of the window
     void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
-    // A notice that must not hide the balloon showing now (see TrayControls).
-    void ShowNotice(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
     void HideBalloon();
-    void CoolTrayIcon1MouseEnter();
-    void CoolTrayIcon1BalloonHintClick();
     // The user's acknowledgement at the icon; a poll that found nothing new
     // ends with it too.
     void CoolTrayIcon1Click();
-    // While the main window is being created the icon ignores the mouse and does
-    // not animate.
-    void SetTrayMouseEnabled(bool enabled);
-    void SetTrayCycling(bool on);
-    // Puts one picture of MenuImage on the tray icon: present, away or unreachable.
-    void SetTrayMenuPicture(TrayPicture picture);
 
     // ---- polling (mainform_polling.cpp) ----
-    void TimerEnablerClick();
     void Timer1Timer();
-    // Balloon, alarm pictures and alarm: once per poll that found news.
-    // newItems: how many kept items the poll brought that were not kept
-    // before; counted for the summary when news are held.
-    void AnnounceNews(int newItems);
     // The schedule lead time in minutes, from the two fields; a field that
     // holds no number is an error.
     qint32 BeforeMinute() const;
 
     // ---- notifications: kept lists, notes, alarm (mainform_notify.cpp) ----
-    void ClearKeptLists();
-    // Closes that kind's sticky note and empties its kept list.
-    void DropNotifications(NoteKind kind);
-    void CloseStickyNotes();
     void CloseStickyNote(NoteKind kind);
     // The kind's note, created when absent.
     TFusenForm& CreateStickyNote(NoteKind kind);
@@ -156,23 +114,19 @@ public:
     void K1Click();
     void I1Click(); // show-all; also the tray icon's double click
     bool MarkMsgRead(qint64 msgId);
-    void ConnectListCommands();
-    void SoundEnablerClick();
-    void SpeedButton2Click(); // sound test
-    void StartAlarm();
     void StopAlarm();
+    void StartAlarm();
     void SoundTimerTimer();
-    // The alarm's live settings, read now.
-    AlarmSettings CurrentAlarmSettings() const;
 
     // ---- presence and idle detection (mainform_presence.cpp) ----
     void ZAI1Click();
-    void IdleCheckClick();
-    void IdleMinuteChange();
-    void IdleMinuteEnter();
-    void IdleMinuteExit();
     void ActiveChkTimerTimer();
-    void PollAfterReturn();
+    // The destination dialog's answer: its button and the two fields.
+    struct DestinationChoice {
+        int result = 0;
+        QString comment;
+        QString comeBack;
+    };
 
     // ---- power events (mainform_power.cpp) ----
     // Answers 1, whatever the step met.
@@ -185,6 +139,97 @@ public:
 
     // ---- portal browser window (mainform_web.cpp) ----
     void Korvel1Click();
+
+    // ---- extras: quiet hours, the calendar's offer, the return prompt, the
+    // unread count (mainform_extra.cpp); all off until switched on ----
+    // The badge and the hint, from the kept lists and the quiet hours.
+    void RefreshTrayExtras();
+    // The user has seen everything kept now.
+    void AcknowledgeUnread();
+    void AcknowledgeUnread(NoteKind kind);
+    // Every half minute: a pause that ended, the desktop's quiet that ended,
+    // a return time that passed.
+    void ExtraTimerTimer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // Handlers and steps only the window itself runs (connected in its
+    // creation, or steps of the handlers above).
+    // ---- start and stop ----
+    void FormCreate();
+    // A save refused as the session ended: noted, and told at the next start.
+    void NoteUnsavedSettings(const QString& why);
+    void TellUnsavedSettings();
+
+    // ---- settings (mainform_settings.cpp) ----
+    // Hides the settings window for one of its buttons, which applies the
+    // settings itself.
+    void HideSettingsWindow();
+    void SaveButtonClick();
+    void CancelButtonClick();
+    void LoginButtonClick();
+    void AuthUserBtnClick();
+    // The version box's text, from the program's version data.
+    QString VersionBoxText() const;
+
+    // ---- service client (mainform_service.cpp) ----
+    void ConfigureServiceClient(); // creation step: SOAP converter and HTTP transport
+    // A received record that does not fit: one box per element or field, then
+    // reading goes on.
+    void HTTPRIO1ConverterUnhandledNode(const QString& typeName, const QString& elementXml);
+    void HTTPRIO1ConverterMemberDataNotReceived(const QString& typeName, const QString& fieldName);
+
+    // ---- login and status (mainform_login.cpp) ----
+    void CreateUserInfo(); // the record starts as not logged in
+    void StartupLoginDecision();
+    void ShowStatusBalloon();
+    bool ExitReport(); // false when the away report failed
+
+    // ---- tray (mainform_tray.cpp) ----
+    void CreateTrayIcon(); // shown at once, deaf to the mouse
+    void CreateTrayMenu(); // with the rest of the window
+    // A notice that must not hide the balloon showing now (see TrayControls).
+    void ShowNotice(const QString& title, const QString& text, BalloonIcon icon, std::chrono::seconds timeout);
+    void CoolTrayIcon1MouseEnter();
+    void CoolTrayIcon1BalloonHintClick();
+
+    // ---- polling (mainform_polling.cpp) ----
+    void TimerEnablerClick();
+    // Balloon, alarm pictures and alarm: once per poll that found news.
+    // newItems: how many kept items the poll brought that were not kept
+    // before; counted for the summary when news are held.
+    void AnnounceNews(int newItems);
+
+    // ---- notifications: kept lists, notes, alarm (mainform_notify.cpp) ----
+    void ClearKeptLists();
+    // Closes that kind's sticky note and empties its kept list.
+    void DropNotifications(NoteKind kind);
+    void CloseStickyNotes();
+    void ConnectListCommands();
+    void SoundEnablerClick();
+    void SpeedButton2Click(); // sound test
+    // The alarm's live settings, read now.
+    AlarmSettings CurrentAlarmSettings() const;
+
+    // ---- presence and idle detection (mainform_presence.cpp) ----
+    void IdleCheckClick();
+    void IdleMinuteChange();
+    void IdleMinuteEnter();
+    void IdleMinuteExit();
+    void PollAfterReturn();
+    // What the desktop shows of the user now, for one idle check.
+    IdleWatch::Sample SampleUserActivity() const;
+    // The idle check's reports: back after an automatic away, away once the
+    // limit has passed.
+    void ReportIdleReturn();
+    void ReportIdleAway();
+    DestinationChoice AskDestination();
+
+    // ---- portal browser window (mainform_web.cpp) ----
     // What the browser window reads and reports back through.
     BrowserHost BrowserWindowHost();
 
@@ -196,17 +241,9 @@ public:
     void QUIETAMClick();
     void QUIETENDClick();
     void ExtraSwitchClick(); // one of the switches: stored at once
-    // Every half minute: a pause that ended, the desktop's quiet that ended,
-    // a return time that passed.
-    void ExtraTimerTimer();
     // News arrived: true when they are held and counted instead of announced.
     bool HoldNews(int newItems);
-    // The badge and the hint, from the kept lists and the quiet hours.
-    void RefreshTrayExtras();
     void UpdateExtraTimer();
-    // The user has seen everything kept now.
-    void AcknowledgeUnread();
-    void AcknowledgeUnread(NoteKind kind);
     // The user's click on the icon: the click's handler, which acknowledges what it shows.
     void TrayIconClicked();
     // A click on a balloon: the return prompt's runs the presence command.
@@ -215,12 +252,6 @@ public:
     void OfferCalendarAppointment(TDestForm& dest);
     QDateTime WallNow() const;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
     // Start-up after the first paint: the login decision and its first check.
     void FinishStartUp();
     // Tests reach the window's state through this one door.
@@ -275,12 +306,7 @@ private:
 
     // ---- polling ----
     QTimer* Timer1 = nullptr;
-    bool WarnUnreachable = true;
-    // From the start of a poll's work to its end; the list commands wait for it.
-    bool PollBusy = false;
-    // Each end of a poll that started the running countdown afresh; counted
-    // for the record.
-    int PollRearms = 0;
+    PollCycle Poll; // busy, the click it holds, whether unreachable is told
 
     // ---- notifications ----
     KeptLists Lists;
@@ -294,8 +320,6 @@ private:
     // Runs the destination dialog and returns its result; modal by default,
     // tests answer it themselves.
     std::function<int(TDestForm&)> ShowDestForm;
-    // A return to present (idle or resume) polls at once; counted for the record.
-    int PollsAfterReturn = 0;
 
     // ---- portal browser window ----
     PortalBrowser Browser;
@@ -337,6 +361,4 @@ private:
     // Power notices that came while a handler was on the stack, in order.
     QList<PowerNotice> powerNoticesWaiting_;
     QString keptPowerError_;         // the away report's failure before a sleep
-    bool showNewsAfterPoll_ = false; // a click ended a sound-file alarm
-    qint64 lastIdleCheckMs_ = -1;    // on the monotonic clock; -1 before the first
 };

@@ -111,7 +111,7 @@ bool TMainForm::HoldNews(int newItems)
         return false;
     // Kept, counted, not announced: the icon goes back to the presence
     // picture as after a poll without news.
-    SetTrayCycling(false);
+    Tray.setCycling(false);
     Tray.showNewsWaiting(false);
     if (IsLoggedIn())
         SetPresenceMenu(IsPresent());
@@ -130,7 +130,7 @@ void TMainForm::SettleQuiet()
         // The news wait for the user's click as after an announcement, but
         // without the sound: the summary is the only thing said.
         Tray.showNewsWaiting(true);
-        SetTrayCycling(true);
+        Tray.setCycling(true);
     }
     RefreshTrayExtras();
 }

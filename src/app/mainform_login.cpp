@@ -12,6 +12,7 @@
 #include "core/password_codec.h"
 #include "platform/dialogs.h"
 #include "platform/steady_clock.h"
+#include "presence/presence_report.h"
 #include "service/popupsv.h"
 #include "service/service_client.h"
 #include "service/soap_request.h"
@@ -41,7 +42,7 @@ void TMainForm::SetPresenceMenu(bool present)
     Tray.ZAI1()->setText(present ? PresentCaption : AwayCaption);
     if (Tray.MenuImage())
         Tray.ZAI1()->setIcon(Tray.menuIcon(present ? TrayPicture::Away : TrayPicture::Present));
-    SetTrayMenuPicture(present ? TrayPicture::Present : TrayPicture::Away);
+    Tray.setMenuPicture(present ? TrayPicture::Present : TrayPicture::Away);
 }
 
 void TMainForm::ShowStatusBalloon()
@@ -105,17 +106,17 @@ void TMainForm::FormHide()
         }
         TimerEnablerClick();
         IdleCheckClick();
-        try {
-            const qint64 result = OpenServiceProxy()->SetLives(UserInfo.UniqID);
-            if (result == 0)
-                SetPresenceMenu(true);
-            else
-                box(PresenceTitle, PresenceRefused.arg(result));
-        } catch (const KorvelError& error) {
-            box(PresenceTitle, PresenceFailed.arg(error.message()));
+        const PresenceReport report =
+            PresenceReport::of([this] { return OpenServiceProxy()->SetLives(UserInfo.UniqID); });
+        if (report.failed()) {
+            box(PresenceTitle, PresenceFailed.arg(report.error()));
             ShowStatusBalloon();
             return;
         }
+        if (report.accepted())
+            SetPresenceMenu(true);
+        else
+            box(PresenceTitle, PresenceRefused.arg(report.code()));
         Timer1Timer();
     } catch (...) {
         ShowStatusBalloon();

@@ -112,7 +112,7 @@ void TMainForm::MCHK1Click()
 {
     const bool pop3 = Settings.checkPop3;
     ManualCheck<ArrayOfTMailHeader>(
-        *this, PollBusy, Lists, NoteKind::Mail, ListTexts::NoMail, ListTexts::MailCheckTitle,
+        *this, Poll.busy(), Lists, NoteKind::Mail, ListTexts::NoMail, ListTexts::MailCheckTitle,
         [this, pop3](POPUPSoap& proxy) { return proxy.MailList(UserInfo.UniqID, pop3); }, MergeMailList,
         &TFusenForm::ShowMailList);
 }
@@ -120,7 +120,7 @@ void TMainForm::MCHK1Click()
 void TMainForm::SCH1Click()
 {
     ManualCheck<ArrayOfTSchedule>(
-        *this, PollBusy, Lists, NoteKind::Sched, ListTexts::NoSchedule, ListTexts::ScheduleCheckTitle,
+        *this, Poll.busy(), Lists, NoteKind::Sched, ListTexts::NoSchedule, ListTexts::ScheduleCheckTitle,
         [this](POPUPSoap& proxy) { return proxy.Schedule(UserInfo.UniqID, qint64(BeforeMinute())); }, MergeSchedList,
         &TFusenForm::ShowSchedList);
 }
@@ -128,14 +128,14 @@ void TMainForm::SCH1Click()
 void TMainForm::BRD1Click()
 {
     ManualCheck<ArrayOfTMsgComment>(
-        *this, PollBusy, Lists, NoteKind::Msg, ListTexts::NoMessage, ListTexts::MessageCheckTitle,
+        *this, Poll.busy(), Lists, NoteKind::Msg, ListTexts::NoMessage, ListTexts::MessageCheckTitle,
         [this](POPUPSoap& proxy) { return proxy.MsgBoard(UserInfo.UniqID); }, MergeMsgList, &TFusenForm::ShowMsgList);
 }
 
 void TMainForm::K1Click()
 {
     ManualCheck<ArrayOfTSanction>(
-        *this, PollBusy, Lists, NoteKind::Appro, ListTexts::NoApproval, ListTexts::ApprovalCheckTitle,
+        *this, Poll.busy(), Lists, NoteKind::Appro, ListTexts::NoApproval, ListTexts::ApprovalCheckTitle,
         [this](POPUPSoap& proxy) { return proxy.ApprovalRequest(UserInfo.UniqID); }, MergeApproList,
         &TFusenForm::ShowApproList);
 }
@@ -143,7 +143,7 @@ void TMainForm::K1Click()
 void TMainForm::I1Click()
 {
     StopAlarm();
-    if (PollBusy)
+    if (Poll.busy())
         return;
     if (!IsLoggedIn()) {
         WarnNotLoggedIn();
@@ -165,7 +165,7 @@ void TMainForm::I1Click()
         HideBalloon();
         ShowBalloon(windowTitle(), ListTexts::NothingKept, BalloonIcon::Information, BalloonTimeout::Usual);
     }
-    SetTrayCycling(false);
+    Tray.setCycling(false);
     Tray.showNewsWaiting(false);
     SetPresenceMenu(IsPresent());
 }
@@ -173,7 +173,7 @@ void TMainForm::I1Click()
 // The whole 64-bit ID goes to the portal: a message is never out of reach.
 bool TMainForm::MarkMsgRead(qint64 msgId)
 {
-    if (PollBusy)
+    if (Poll.busy())
         return false;
     if (!IsLoggedIn()) {
         WarnNotLoggedIn();

@@ -11,7 +11,7 @@
 
 void TMainForm::OutLook1Click()
 {
-    if (PollBusy)
+    if (Poll.busy())
         return;
     if (!IsLoggedIn()) {
         WarnNotLoggedIn();
@@ -24,7 +24,7 @@ void TMainForm::OutLook1Click()
     if (answer != MsgAnswer::Yes)
         return;
 
-    SetTrayCycling(true);
+    Tray.setCycling(true);
     const std::unique_ptr<CalendarSource> outlook = MakeCalendarSource(
         settingsFile_->readString(CalendarSetting::OUTLOOK, CalendarSetting::CALENDAR, QString()));
     // Whatever ends the run, the calendar is let go and the tray shows the
@@ -35,7 +35,7 @@ void TMainForm::OutLook1Click()
         ~CleanUp()
         {
             outlook->Release();
-            form->SetTrayCycling(false);
+            form->Tray.setCycling(false);
             form->SetPresenceMenu(form->IsPresent());
         }
     } cleanUp{this, outlook.get()};

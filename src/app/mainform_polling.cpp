@@ -7,6 +7,7 @@
 #include "app/app_texts.h"
 #include "app/mainform.h"
 #include "app/poll_budget.h"
+#include "app/poll_cycle.h"
 #include "core/korvel_error.h"
 #include "notify/merges.h"
 #include "notify/unread_count.h"
@@ -16,17 +17,6 @@
 #include "service/soap_request.h"
 #include "tray/image_list.h"
 
-namespace {
-// The lead-time fields hold decimal numbers; anything else ends the poll.
-int LeadTimeNumber(const QString& field)
-{
-    bool ok = false;
-    const int value = field.trimmed().toInt(&ok, 10);
-    if (!ok)
-        throw KorvelError(PollingTexts::NotANumber.arg(field));
-    return value;
-}
-} // namespace
 
 void TMainForm::TimerEnablerClick()
 {
@@ -46,41 +36,36 @@ void TMainForm::TimerEnablerClick()
 
 void TMainForm::Timer1Timer()
 {
-    if (!IsLoggedIn() || !IsPresent())
+    if (!Poll.mayStart(IsLoggedIn(), IsPresent()))
         return; // the countdown goes on untouched
-    // Another poll is still at work (a return to present polls at once, and
-    // may meet one): this one is skipped.
-    if (PollBusy)
-        return;
 
     // No timed tick starts inside this poll (see timed()); once it has ended,
     // a running countdown starts afresh, so the next timed poll comes one
     // full interval after this one.
-    PollBusy = true;
+    Poll.begin();
     const auto endOfPoll = [this] {
-        PollBusy = false;
+        const bool clickHeld = Poll.end();
         RefreshTrayExtras();
-        if (Timer1->isActive()) {
+        if (Timer1->isActive())
             Timer1->start();
-            ++PollRearms;
-        }
         // A click ended a sound-file alarm while the poll was held: it shows
         // the news now, as a click after a pattern alarm does.
-        if (std::exchange(showNewsAfterPoll_, false))
+        if (clickHeld)
             CoolTrayIcon1Click();
     };
 
     try {
         const qint64 pollStartMs = desktop_.clock->nowMs();
-        WarnUnreachable = PrepareConnection(WarnUnreachable);
+        const bool reachable = PrepareConnection(Poll.tellUnreachable());
+        Poll.reached(reachable);
         const int probeTookMs = int(qMin<qint64>(desktop_.clock->nowMs() - pollStartMs, PollBudget::PollBudgetMs));
-        if (!WarnUnreachable) {
+        if (!reachable) {
             endOfPoll();
             return;
         }
         HideBalloon();
         Tray.showNewsWaiting(false);
-        SetTrayCycling(true);
+        Tray.setCycling(true);
 
         bool news = false;
         // While news are held, the summary counts items, not polls: what is
@@ -91,41 +76,25 @@ void TMainForm::Timer1Timer()
         const auto newItems = [&] { return keptBefore ? CountNewItems(*keptBefore, Lists) : 1; };
         try {
             const std::unique_ptr<POPUPSoap> proxy = OpenServiceProxy();
-            const qint64 id = UserInfo.UniqID;
             // The whole poll is bounded, from the probe above to the last call.
             PollBudget budget(HTTPRIO1->HTTPWebNode(), *desktop_.clock, PollBudget::PollBudgetMs - probeTookMs);
-            const auto allow = [&](const char* operation) {
+            for (const PollStep* step : PollStepsFor(Settings)) {
                 budget.beforeCall(HTTPRIO1->endpoint().ServiceUrl,
-                                  SoapActionOf(HTTPRIO1->serviceNamespace(), QLatin1String(operation)));
-            };
-            // One kind: fetched, merged, and its note closed when it came back empty.
-            const auto poll = [&](NoteKind kind, auto fetch, auto merge) {
-                auto items = fetch();
-                const bool none = items.isEmpty();
-                news |= merge(Lists, std::move(items));
-                if (none)
-                    CloseStickyNote(kind);
-            };
-            if (Settings.autoCheck) {
-                poll(NoteKind::Mail, [&] { allow("MailList"); return proxy->MailList(id, Settings.checkPop3); },
-                     MergeMailList);
-                poll(NoteKind::Msg, [&] { allow("MsgBoard"); return proxy->MsgBoard(id); }, MergeMsgList);
-                poll(NoteKind::Appro, [&] { allow("ApprovalRequest"); return proxy->ApprovalRequest(id); },
-                     MergeApproList);
-            }
-            if (Settings.scheduleNotices) {
-                poll(NoteKind::Sched, [&] { allow("Schedule"); return proxy->Schedule(id, qint64(BeforeMinute())); },
-                     MergeSchedList);
+                                  SoapActionOf(HTTPRIO1->serviceNamespace(), QLatin1String(step->operation)));
+                bool empty = false;
+                news |= step->run(*proxy, UserInfo.UniqID, Settings, Lists, empty);
+                if (empty)
+                    CloseStickyNote(step->kind);
             }
         } catch (...) {
-            SetTrayCycling(false);
+            Tray.setCycling(false);
             // Items merged before the failure are no longer new to the next
             // poll: announce them now, or they would never be announced.
             if (news)
                 AnnounceNews(newItems());
             throw;
         }
-        SetTrayCycling(false);
+        Tray.setCycling(false);
 
         if (news)
             AnnounceNews(newItems());
@@ -140,7 +109,7 @@ void TMainForm::Timer1Timer()
 
 qint32 TMainForm::BeforeMinute() const
 {
-    return LeadTimeNumber(Settings.scheduleLeadMinutes) + LeadTimeNumber(Settings.scheduleLeadHours) * 60;
+    return ScheduleLeadMinutes(Settings);
 }
 
 void TMainForm::AnnounceNews(int newItems)
@@ -151,6 +120,6 @@ void TMainForm::AnnounceNews(int newItems)
     HideBalloon();
     ShowBalloon(windowTitle(), PollingTexts::NewsArrived, BalloonIcon::Information, BalloonTimeout::Usual);
     Tray.showNewsWaiting(true);
-    SetTrayCycling(true);
+    Tray.setCycling(true);
     StartAlarm(); // a sound-file alarm holds the poll until it ends
 }

@@ -10,6 +10,7 @@
 #include "desktop/power_events.h"
 #include "platform/session_ending.h"
 #include "presence/power_codes.h"
+#include "presence/presence_report.h"
 #include "presence/presence_texts.h"
 #include "service/popupsv.h"
 
@@ -94,8 +95,13 @@ void TMainForm::PowerAway(const QString& comment)
         return;
     const std::unique_ptr<POPUPSoap> proxy = OpenServiceProxy();
     if (IsLoggedIn() && IsPresent()) {
-        if (proxy->NotLives(UserInfo.UniqID, comment, PresenceTexts::NothingSent) == 0)
-            SetTrayMenuPicture(TrayPicture::Away);
+        const PresenceReport report = PresenceReport::of(
+            [&] { return proxy->NotLives(UserInfo.UniqID, comment, PresenceTexts::NothingSent); });
+        // A refusal leaves the picture as it is; a failure is told later.
+        if (report.failed())
+            throw KorvelError(report.error());
+        if (report.accepted())
+            Tray.setMenuPicture(TrayPicture::Away);
     }
 }
 
@@ -107,8 +113,11 @@ void TMainForm::PowerBack()
         return;
     const std::unique_ptr<POPUPSoap> proxy = OpenServiceProxy();
     if (IsLoggedIn() && IsPresent()) {
-        if (proxy->SetLives(UserInfo.UniqID) == 0) {
-            SetTrayMenuPicture(TrayPicture::Present);
+        const PresenceReport report = PresenceReport::of([&] { return proxy->SetLives(UserInfo.UniqID); });
+        if (report.failed())
+            throw KorvelError(report.error());
+        if (report.accepted()) {
+            Tray.setMenuPicture(TrayPicture::Present);
             PollAfterReturn();
         }
     }

@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include "app/focus_watch.h"
-#include "app/idle_sight.h"
 #include "app/mainform.h"
 #include "core/display_text.h"
 #include "core/korvel_error.h"
@@ -18,7 +17,7 @@
 #include "desktop/user_activity.h"
 #include "presence/dest.h"
 #include "presence/presence_texts.h"
-#include "presence/result_code.h"
+#include "presence/presence_report.h"
 #include "service/popupsv.h"
 #include "tray/tray_icon.h"
 
@@ -51,63 +50,62 @@ void TMainForm::ZAI1Click()
     };
 
     if (!IsPresent()) {
-        try {
-            const qint32 result = PresenceResultCode(proxy->SetLives(UserInfo.UniqID));
-            if (result == 0) {
-                Idle.IdleTime = 0;
-                SetPresenceMenu(true);
-                ShowBalloon(windowTitle(), WelcomeBack, BalloonIcon::Information, BalloonTimeout::Usual);
-            } else {
-                box(PresentTitle, Refused.arg(result));
-            }
-        } catch (const KorvelError& error) {
-            box(PresentTitle, Failed.arg(CutForDisplay(error.message())));
+        const PresenceReport report = PresenceReport::of([&] { return proxy->SetLives(UserInfo.UniqID); });
+        if (report.accepted()) {
+            Idle.restartCount();
+            SetPresenceMenu(true);
+            ShowBalloon(windowTitle(), WelcomeBack, BalloonIcon::Information, BalloonTimeout::Usual);
+        } else {
+            box(PresentTitle, report.refused() ? Refused.arg(report.code()) : Failed.arg(report.error()));
         }
     } else {
-        int result = TDestForm::Cancel;
-        QString comment;
-        QString comeBack;
-        QString saveError;
-        {
-            // A fresh dialog every time: it reads the stored destinations anew.
-            TDestForm dest(this, *settingsFile_);
-            if (Extras.calendarOffer)
-                OfferCalendarAppointment(dest);
-            result = ShowDestForm ? ShowDestForm(dest) : dest.exec();
-            comment = dest.CommentList->currentText();
-            comeBack = dest.ComeBackList->currentText();
-            saveError = dest.saveError();
-        }
-        if (!saveError.isEmpty())
-            ShowDefaultErrorBox(*desktop_.dialogs, this, saveError);
-        try {
-            if (result == TDestForm::Go) {
-                const qint32 code = PresenceResultCode(proxy->NotLives(UserInfo.UniqID, comment, comeBack));
-                if (code == 0) {
-                    SetPresenceMenu(false);
-                    Return.away(WallNow(), comeBack);
-                    UpdateExtraTimer();
-                    ShowBalloon(windowTitle(), SeeYou, BalloonIcon::Information, BalloonTimeout::Usual);
-                } else {
-                    box(AwayTitle, Refused.arg(code));
-                }
-            } else if (result == TDestForm::Logout) {
-                const qint32 code = PresenceResultCode(proxy->NotLives(UserInfo.UniqID, NothingSent, NothingSent));
-                if (code == 0) {
-                    SetPresenceMenu(false);
-                    Tray.showNewsWaiting(false);
-                    UserInfo.UniqID = -3;
-                } else {
-                    box(LogoutTitle, LogoutRefused.arg(code));
-                }
+        const DestinationChoice choice = AskDestination();
+        if (choice.result == TDestForm::Go) {
+            const PresenceReport report = PresenceReport::of(
+                [&] { return proxy->NotLives(UserInfo.UniqID, choice.comment, choice.comeBack); });
+            if (report.accepted()) {
+                SetPresenceMenu(false);
+                Return.away(WallNow(), choice.comeBack);
+                UpdateExtraTimer();
+                ShowBalloon(windowTitle(), SeeYou, BalloonIcon::Information, BalloonTimeout::Usual);
+            } else {
+                box(AwayTitle, report.refused() ? Refused.arg(report.code()) : Failed.arg(report.error()));
             }
-        } catch (const KorvelError& error) {
-            box(AwayTitle, Failed.arg(CutForDisplay(error.message())));
+        } else if (choice.result == TDestForm::Logout) {
+            const PresenceReport report =
+                PresenceReport::of([&] { return proxy->NotLives(UserInfo.UniqID, NothingSent, NothingSent); });
+            if (report.accepted()) {
+                SetPresenceMenu(false);
+                Tray.showNewsWaiting(false);
+                UserInfo.UniqID = -3;
+            } else {
+                box(report.refused() ? LogoutTitle : AwayTitle,
+                    report.refused() ? LogoutRefused.arg(report.code()) : Failed.arg(report.error()));
+            }
         }
     }
     // Holds the agent on purpose: no tick and no command until it has passed.
     desktop_.pause->sleep(10000);
     ShowStatusBalloon();
+}
+
+TMainForm::DestinationChoice TMainForm::AskDestination()
+{
+    DestinationChoice choice;
+    QString saveError;
+    {
+        // A fresh dialog every time: it reads the stored destinations anew.
+        TDestForm dest(this, *settingsFile_);
+        if (Extras.calendarOffer)
+            OfferCalendarAppointment(dest);
+        choice.result = ShowDestForm ? ShowDestForm(dest) : dest.exec();
+        choice.comment = dest.CommentList->currentText();
+        choice.comeBack = dest.ComeBackList->currentText();
+        saveError = dest.saveError();
+    }
+    if (!saveError.isEmpty())
+        ShowDefaultErrorBox(*desktop_.dialogs, this, saveError);
+    return choice;
 }
 
 void TMainForm::IdleCheckClick()
@@ -149,7 +147,6 @@ void TMainForm::IdleMinuteExit()
 
 void TMainForm::PollAfterReturn()
 {
-    ++PollsAfterReturn;
     Timer1Timer();
 }
 
@@ -161,7 +158,7 @@ void TMainForm::ActiveChkTimerTimer()
         ~Reattach()
         {
             if (const SteadyClock* clock = form->desktop_.clock)
-                form->lastIdleCheckMs_ = clock->nowMs();
+                form->Idle.checkEnded(clock->nowMs());
             // The next check comes a whole period after this one ended, unless
             // the timer was switched off meanwhile.
             if (form->ActiveChkTimer->isActive())
@@ -169,16 +166,24 @@ void TMainForm::ActiveChkTimerTimer()
         }
     } reattach{this};
 
+    const qint64 nowMs = desktop_.clock ? desktop_.clock->nowMs() : -1;
+    if (Idle.checkWithoutAsking(IsLoggedIn(), nowMs))
+        return;
+    switch (Idle.judge(SampleUserActivity(), nowMs, IsPresent())) {
+    case IdleWatch::Verdict::None: return;
+    case IdleWatch::Verdict::Undetectable:
+        // Beside the login's status balloon of a moment ago, not over it.
+        ShowNotice(windowTitle(), IdleUndetectable, BalloonIcon::Warning, BalloonTimeout::Usual);
+        return;
+    case IdleWatch::Verdict::Return: ReportIdleReturn(); return;
+    case IdleWatch::Verdict::Away: ReportIdleAway(); return;
+    }
+}
+
+IdleWatch::Sample TMainForm::SampleUserActivity() const
+{
     IdleWatch::Sample sample;
     sample.loggedIn = IsLoggedIn();
-    const qint64 nowMs = desktop_.clock ? desktop_.clock->nowMs() : -1;
-    // Most checks of a present user need not ask the desktop: the next
-    // answer of its input idle time tells about them too. An idle agent then
-    // only wakes for its timer.
-    if (nowMs >= 0 && lastIdleCheckMs_ >= 0 && !Idle.needsLook(sample.loggedIn)) {
-        Idle.countUnaskedCheck(nowMs, lastIdleCheckMs_);
-        return;
-    }
     if (UserActivity* activity = desktop_.activity) {
         sample.inputIdleMs = activity->inputIdleMs();
         // The session's input idle time counts the pointer's movements too;
@@ -187,59 +192,43 @@ void TMainForm::ActiveChkTimerTimer()
         if (!sample.inputIdleMs)
             sample.pointer = activity->pointerPos();
     }
-    if (lastIdleCheckMs_ >= 0 && nowMs >= 0)
-        sample.msSinceLastCheck = nowMs - lastIdleCheckMs_;
-    if (nowMs >= 0)
-        Idle.catchUp(sample, nowMs);
-    if (IdleCheckSeesNothing(*this, Idle, sample))
-        return;
+    return sample;
+}
 
-    if (Idle.isActivity(sample)) {
-        Idle.noteActivity(sample);
-        if (IsPresent() && Idle.AutoAway) {
-            if (!PrepareConnection(true))
-                return; // still away by idle time: the next activity tries again
-            try {
-                const qint32 result = PresenceResultCode(OpenServiceProxy()->SetLives(UserInfo.UniqID));
-                if (result == 0)
-                    SetPresenceMenu(true);
-                else
-                    ShowBalloon(windowTitle(), IdleReturnRefused.arg(result), BalloonIcon::Warning,
-                                BalloonTimeout::Usual);
-            } catch (const KorvelError& error) {
-                ShowBalloon(windowTitle(), CutForDisplay(error.message()), BalloonIcon::Error, BalloonTimeout::Usual);
-            }
-            // Cleared before the poll, so that a poll that fails cannot make
-            // the next movement send the return again.
-            Idle.AutoAway = false;
-            ShowStatusBalloon();
-            PollAfterReturn();
-        }
-        Idle.AutoAway = false;
-        return;
-    }
+void TMainForm::ReportIdleReturn()
+{
+    if (!PrepareConnection(true))
+        return; // still away by idle time: the next activity tries again
+    const PresenceReport report = PresenceReport::of([this] { return OpenServiceProxy()->SetLives(UserInfo.UniqID); });
+    if (report.accepted())
+        SetPresenceMenu(true);
+    else if (report.refused())
+        ShowBalloon(windowTitle(), IdleReturnRefused.arg(report.code()), BalloonIcon::Warning, BalloonTimeout::Usual);
+    else
+        ShowBalloon(windowTitle(), report.error(), BalloonIcon::Error, BalloonTimeout::Usual);
+    // Ended before the poll, so that a poll that fails cannot make the next
+    // movement send the return again.
+    Idle.endAutoAway();
+    ShowStatusBalloon();
+    PollAfterReturn();
+}
 
-    // One away report per idle period; the checks after it stay silent.
-    if (!Idle.addQuietCheck())
+void TMainForm::ReportIdleAway()
+{
+    if (!PrepareConnection(true))
         return;
-    if (IsPresent()) {
-        if (!PrepareConnection(true))
-            return;
-        const QString minutes = QString::number(Settings.idleMinutesAsTyped);
-        try {
-            const qint32 result = PresenceResultCode(
-                OpenServiceProxy()->NotLives(UserInfo.UniqID, IdleComment, IdleComeBack));
-            if (result == 0) {
-                SetTrayMenuPicture(TrayPicture::Away);
-                ShowBalloon(windowTitle(), IdleAway.arg(minutes), BalloonIcon::Information, BalloonTimeout::IdleNotice);
-            } else {
-                ShowBalloon(windowTitle(), IdleAwayRefused.arg(minutes, QString::number(result)), BalloonIcon::Warning,
-                            BalloonTimeout::IdleNotice);
-            }
-        } catch (const KorvelError& error) {
-            ShowBalloon(windowTitle(), IdleAwayFailed.arg(minutes, CutForDisplay(error.message())), BalloonIcon::Error,
-                        BalloonTimeout::IdleNotice);
-        }
+    const QString minutes = QString::number(Settings.idleMinutesAsTyped);
+    const PresenceReport report = PresenceReport::of(
+        [this] { return OpenServiceProxy()->NotLives(UserInfo.UniqID, IdleComment, IdleComeBack); });
+    if (report.accepted()) {
+        Tray.setMenuPicture(TrayPicture::Away);
+        ShowBalloon(windowTitle(), IdleAway.arg(minutes), BalloonIcon::Information, BalloonTimeout::IdleNotice);
+    } else if (report.refused()) {
+        ShowBalloon(windowTitle(), IdleAwayRefused.arg(minutes, report.code()), BalloonIcon::Warning,
+                    BalloonTimeout::IdleNotice);
+    } else {
+        ShowBalloon(windowTitle(), IdleAwayFailed.arg(minutes, report.error()), BalloonIcon::Error,
+                    BalloonTimeout::IdleNotice);
     }
-    Idle.AutoAway = true;
+    Idle.startAutoAway();
 }

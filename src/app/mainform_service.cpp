@@ -60,7 +60,7 @@ bool TMainForm::PrepareConnection(bool showMsg)
     }
 
     if (!reachable) {
-        SetTrayMenuPicture(TrayPicture::Unreachable);
+        Tray.setMenuPicture(TrayPicture::Unreachable);
         if (showMsg)
             ShowBalloon(windowTitle(), ServiceTexts::Unreachable, BalloonIcon::Warning, BalloonTimeout::Usual);
     }

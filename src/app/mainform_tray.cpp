@@ -65,34 +65,18 @@ void TMainForm::CoolTrayIcon1BalloonHintClick()
 void TMainForm::CoolTrayIcon1Click()
 {
     StopAlarm();
-    if (PollBusy) {
+    if (Poll.busy()) {
         // The poll is held by a sound-file alarm, which the stop has just
         // ended: the click is answered in full as soon as the poll is over.
-        showNewsAfterPoll_ = true;
+        Poll.holdClick();
         return;
     }
     // News were waiting: the click shows them.
     if (Tray.newsWaiting())
         I1Click();
-    SetTrayCycling(false);
+    Tray.setCycling(false);
     Tray.showNewsWaiting(false);
     if (IsLoggedIn())
         SetPresenceMenu(IsPresent());
     PrepareConnection(true);
 }
-
-void TMainForm::SetTrayMouseEnabled(bool enabled)
-{
-    Tray.setMouseEnabled(enabled);
-}
-
-void TMainForm::SetTrayCycling(bool on)
-{
-    Tray.setCycling(on);
-}
-
-void TMainForm::SetTrayMenuPicture(TrayPicture picture)
-{
-    Tray.setMenuPicture(picture);
-}
-

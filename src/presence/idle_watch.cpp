@@ -28,14 +28,14 @@ double IdleWatch::LimitFromMinutes(int minutes)
 
 void IdleWatch::setLimit(int minutes)
 {
-    IdleLimit = LimitFromMinutes(minutes);
-    IdleTime = 0;
+    IdleLimit_ = LimitFromMinutes(minutes);
+    IdleTime_ = 0;
     unasked_.clear();
 }
 
 bool IdleWatch::needsLook(bool loggedIn) const
 {
-    if (!loggedIn || AutoAway || !lastAnswerHadIdleTime_ || unasked_.size() >= MaxUnaskedChecks)
+    if (!loggedIn || AutoAway_ || !lastAnswerHadIdleTime_ || unasked_.size() >= MaxUnaskedChecks)
         return true;
     return quietCheckPasses();
 }
@@ -43,7 +43,7 @@ bool IdleWatch::needsLook(bool loggedIn) const
 void IdleWatch::countUnaskedCheck(qint64 nowMs, qint64 previousCheckMs)
 {
     unasked_.push_back({nowMs, previousCheckMs >= 0 ? nowMs - previousCheckMs : qint64(CheckPeriodMs)});
-    IdleTime = PlusOneCheck(IdleTime);
+    IdleTime_ = PlusOneCheck(IdleTime_);
 }
 
 void IdleWatch::catchUp(const Sample& sample, qint64 nowMs)
@@ -54,7 +54,7 @@ void IdleWatch::catchUp(const Sample& sample, qint64 nowMs)
     const std::vector<UnaskedCheck> checks = std::move(unasked_);
     unasked_.clear();
     if (!sample.inputIdleMs) {
-        IdleTime = 0;
+        IdleTime_ = 0;
         return;
     }
     // Asked at its own time, each of those checks would have seen the idle
@@ -64,9 +64,9 @@ void IdleWatch::catchUp(const Sample& sample, qint64 nowMs)
     for (auto check = checks.rbegin(); check != checks.rend(); ++check) {
         const qint64 idleThen = *sample.inputIdleMs - (nowMs - check->atMs);
         if (idleThen < std::max<qint64>(CheckPeriodMs, check->sincePreviousMs)) {
-            IdleTime = 0;
+            IdleTime_ = 0;
             for (int i = 0; i < trailingQuiet; ++i)
-                IdleTime = PlusOneCheck(IdleTime);
+                IdleTime_ = PlusOneCheck(IdleTime_);
             return;
         }
         ++trailingQuiet;
@@ -78,7 +78,7 @@ bool IdleWatch::isActivity(const Sample& sample) const
 {
     if (!sample.loggedIn)
         return true;
-    if (sample.pointer && *sample.pointer != LastCursorPos)
+    if (sample.pointer && *sample.pointer != LastCursorPos_)
         return true;
     // Keys typed without touching the pointer: the session saw input more
     // recently than our last look.
@@ -87,23 +87,23 @@ bool IdleWatch::isActivity(const Sample& sample) const
 
 void IdleWatch::noteActivity(const Sample& sample)
 {
-    IdleTime = 0;
+    IdleTime_ = 0;
     if (sample.pointer)
-        LastCursorPos = *sample.pointer;
+        LastCursorPos_ = *sample.pointer;
 }
 
 bool IdleWatch::quietCheckPasses() const
 {
     // Reaching the limit (to within half a millisecond of rounding) passes it:
     // 10 minutes fall on the 200th check, a limit of 0 on the first.
-    return PlusOneCheck(IdleTime) * MsPerDay + 0.5 > IdleLimit * MsPerDay;
+    return PlusOneCheck(IdleTime_) * MsPerDay + 0.5 > IdleLimit_ * MsPerDay;
 }
 
 bool IdleWatch::addQuietCheck()
 {
     const bool passed = quietCheckPasses();
-    IdleTime = PlusOneCheck(IdleTime);
-    return passed && !AutoAway;
+    IdleTime_ = PlusOneCheck(IdleTime_);
+    return passed && !AutoAway_;
 }
 
 IdleWatch::Sight IdleWatch::look(const Sample& sample)
@@ -117,9 +117,47 @@ IdleWatch::Sight IdleWatch::look(const Sample& sample)
     // Without a login every check is activity anyway.
     if (!sample.loggedIn)
         return Sight::Sees;
-    IdleTime = 0;
+    IdleTime_ = 0;
     if (!blindNoticeDue_)
         return Sight::Blind;
     blindNoticeDue_ = false;
     return Sight::BlindFromTheStart;
+}
+
+bool IdleWatch::checkWithoutAsking(bool loggedIn, qint64 nowMs)
+{
+    // Most checks of a present user need not ask the desktop: the next
+    // answer of its input idle time tells about them too. An idle agent then
+    // only wakes for its timer.
+    if (nowMs < 0 || lastCheckMs_ < 0 || needsLook(loggedIn))
+        return false;
+    countUnaskedCheck(nowMs, lastCheckMs_);
+    return true;
+}
+
+IdleWatch::Verdict IdleWatch::judge(Sample sample, qint64 nowMs, bool present)
+{
+    if (lastCheckMs_ >= 0 && nowMs >= 0)
+        sample.msSinceLastCheck = nowMs - lastCheckMs_;
+    if (nowMs >= 0)
+        catchUp(sample, nowMs);
+    switch (look(sample)) {
+    case Sight::Sees: break;
+    case Sight::Blind: return Verdict::None;
+    case Sight::BlindFromTheStart: return Verdict::Undetectable;
+    }
+    if (isActivity(sample)) {
+        noteActivity(sample);
+        if (present && AutoAway_)
+            return Verdict::Return;
+        AutoAway_ = false;
+        return Verdict::None;
+    }
+    // One away report per idle period; the checks after it stay silent.
+    if (!addQuietCheck())
+        return Verdict::None;
+    if (present)
+        return Verdict::Away;
+    AutoAway_ = true;
+    return Verdict::None;
 }

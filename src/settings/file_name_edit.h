@@ -13,7 +13,6 @@ public:
     QString fileName() const;
     void setFileName(const QString& name);
     QLineEdit* edit() const { return edit_; }
-    QToolButton* browseButton() const { return button_; }
 
     QString dialogTitle;
     QString filter; // Qt form: "Name (*.x);;Other (*)"

@@ -224,7 +224,6 @@ void TestFaultTable::badAnswer()
     const QStringList keptBefore = p.kept();
     const QByteArray settingsBefore = p.agent->settingsFile();
     const QDateTime settingsTime = QFileInfo(p.agent->fake.settingsPath()).lastModified();
-    const int rearms = MainFormProbe::pollRearms(f);
     const CountdownWatch countdown(*MainFormProbe::timer1(f));
 
     QString shown;
@@ -251,7 +250,6 @@ void TestFaultTable::badAnswer()
     QVERIFY(!MainFormProbe::pollBusy(f));
     QVERIFY(MainFormProbe::timer1(f)->isActive());
     if (fault != "refused") {
-        QCOMPARE(MainFormProbe::pollRearms(f), rearms + 1);
         QVERIFY(countdown.restarted());
     }
     QVERIFY(!MainFormProbe::closeRequested(f));

@@ -67,7 +67,7 @@ void TestIdle::awayOnceAtThe200thQuietCheck()
     QCOMPARE(call.parameter(u"ComeBack"), QStringLiteral("未定"));
     QCOMPARE(MenuPictureOnTray(agent), 5);
     QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), PresentCaption);
-    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway);
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway());
     const auto notice = agent.fake.tray.notifier.notices.last();
     QCOMPARE(notice.text, QStringLiteral("アイドル時間が10分を超えましたので、自動的に不在状態になりました。"));
     QCOMPARE(notice.icon, BalloonIcon::Information);
@@ -95,8 +95,8 @@ void TestIdle::returnOnceAtTheFirstMovement()
     Move(agent);
     QCOMPARE(agent.operations(), returnAndPoll);
     QCOMPARE(MenuPictureOnTray(agent), 1);
-    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
-    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway());
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime(), 0.0);
     QCOMPARE(BalloonTexts(agent), QStringList{"自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"});
 
     Move(agent);
@@ -137,7 +137,7 @@ void TestIdle::inputWhileTheChecksWereHeldCounts()
     agent.fake.activity.idleMs = 8000;
     Ticks(agent, 1);
     QCOMPARE(agent.operations(), QStringList{});
-    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime(), 0.0);
 }
 
 namespace {
@@ -234,8 +234,8 @@ void TestIdle::notLoggedInEveryCheckIsActivity()
     agent.start(agent.settingsFor("yamada", "korvel", false) + IdleOn + TenMinutes);
     Ticks(agent, 300);
     QCOMPARE(agent.operations(), QStringList{});
-    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
-    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime(), 0.0);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway());
 }
 
 void TestIdle::awayByTheUserIsNeverUndone()
@@ -244,9 +244,9 @@ void TestIdle::awayByTheUserIsNeverUndone()
     StartLoggedIn(agent, IdleOn, TenMinutes);
     agent.form->SetPresenceMenu(false);
     Ticks(agent, 200);
-    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway);
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway());
     Move(agent);
-    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway());
     QCOMPARE(agent.operations(), QStringList{});
     QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), AwayCaption);
 }
@@ -273,7 +273,7 @@ void TestIdle::offAndOnRestartsTheCount()
     QVERIFY(!MainFormProbe::controls(*agent.form).IdleMinute->isEnabled());
     MainFormProbe::controls(*agent.form).IdleCheck->setChecked(true);
     QVERIFY(MainFormProbe::activeChkTimer(*agent.form)->isActive());
-    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime(), 0.0);
     Ticks(agent, 199);
     QCOMPARE(agent.operations(), QStringList{});
     Ticks(agent, 1);
@@ -291,7 +291,7 @@ void TestIdle::typedZeroThenLeavingTheField()
     QTest::keyClick(field->findChild<QLineEdit*>(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field->findChild<QLineEdit*>(), QStringLiteral("0"));
     QCOMPARE(field->text(), QStringLiteral("0"));
-    QCOMPARE(MainFormProbe::idle(*agent.form).IdleLimit, 0.0);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleLimit(), 0.0);
 
     Ticks(agent, 1);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
@@ -301,12 +301,12 @@ void TestIdle::typedZeroThenLeavingTheField()
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(field, &out);
     QCOMPARE(field->value(), 5);
-    QCOMPARE(MainFormProbe::idle(*agent.form).IdleLimit, 5.0 / 1440);
-    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleLimit(), 5.0 / 1440);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime(), 0.0);
     QVERIFY(MainFormProbe::activeChkTimer(*agent.form)->isActive());
 
     field->stepUp(); // the arrows
-    QCOMPARE(MainFormProbe::idle(*agent.form).IdleLimit, 6.0 / 1440);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleLimit(), 6.0 / 1440);
 }
 
 void TestIdle::awayOutcomes_data()
@@ -341,7 +341,7 @@ void TestIdle::awayOutcomes()
     QCOMPARE(notice.icon, icon);
     QCOMPARE(notice.timeoutMs, 30000);
     QCOMPARE(MenuPictureOnTray(agent), picture);
-    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway); // not tried again in this idle period
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway()); // not tried again in this idle period
     Ticks(agent, 10);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
 }
@@ -379,7 +379,7 @@ void TestIdle::returnOutcomes()
     QCOMPARE(notices.first().icon, icon);
     QCOMPARE(notices.last().text, QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ\n在席中")); // the caption never changed
     QVERIFY(agent.operations().contains(QStringLiteral("MailList")));      // the return polled all the same
-    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway());
 }
 
 void TestIdle::unreachableKeepsTheState()
@@ -388,16 +388,16 @@ void TestIdle::unreachableKeepsTheState()
     StartLoggedIn(agent, IdleOn, TenMinutes);
     MainFormProbe::controls(*agent.form).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     Ticks(agent, 200);
-    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway); // the next quiet check tries again
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway()); // the next quiet check tries again
     QCOMPARE(BalloonTexts(agent).last(), Unreachable);
     MainFormProbe::controls(*agent.form).URLEdit->setText(agent.portal.portalUrl());
     Ticks(agent, 1);
     QCOMPARE(agent.operations(), QStringList{"NotLives"});
-    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway);
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway());
 
     MainFormProbe::controls(*agent.form).URLEdit->setText(QStringLiteral("http://127.0.0.1:1/korvel"));
     Move(agent);
-    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway); // the next movement tries again
+    QVERIFY(MainFormProbe::idle(*agent.form).AutoAway()); // the next movement tries again
     MainFormProbe::controls(*agent.form).URLEdit->setText(agent.portal.portalUrl());
     Move(agent);
     QCOMPARE(agent.operations(), (QStringList{"NotLives", "SetLives"}));
@@ -411,7 +411,7 @@ void TestIdle::desktopThatSeesNothingNeverGoesAway()
     agent.fake.activity.pointer.reset();
     Ticks(agent, 400);
     QCOMPARE(agent.operations(), QStringList{});
-    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway);
+    QVERIFY(!MainFormProbe::idle(*agent.form).AutoAway());
     // A notice of its own, beside the login's status balloon, not over it.
     QVERIFY(agent.fake.tray.notifier.notices.isEmpty());
     const auto notices = agent.fake.tray.notifier.sideNotices;

@@ -60,7 +60,7 @@ struct ListFixture {
     void newsWaiting()
     {
         MainFormProbe::tray(form()).showNewsWaiting(true);
-        form().SetTrayCycling(true);
+        MainFormProbe::tray(form()).setCycling(true);
     }
     QString lastNotice() const
     {
@@ -172,7 +172,7 @@ void TestListCommands::checksNeedALogin()
     QVERIFY(agent.fake.tray.notifier.notices.last().text.startsWith(QStringLiteral("ログインされていません")));
 
     ListFixture fx;
-    MainFormProbe::pollBusy(fx.form()) = true;
+    MainFormProbe::setPollBusy(fx.form(), true);
     fx.form().MCHK1Click();
     fx.form().I1Click();
     QVERIFY(!fx.form().MarkMsgRead(1));
@@ -237,7 +237,7 @@ void TestListCommands::closingANoteDuringNewsShowsAllFirst()
 void TestListCommands::doubleClickIsNeverAlsoAClick()
 {
     ListFixture fx;
-    fx.form().SetTrayMouseEnabled(true);
+    MainFormProbe::tray(fx.form()).setMouseEnabled(true);
     fx.newsWaiting();
     fx.mainHost().userActivates(TrayHost::Activation::Click);
     fx.mainHost().userActivates(TrayHost::Activation::DoubleClick);
@@ -253,7 +253,7 @@ void TestListCommands::doubleClickIsNeverAlsoAClick()
 void TestListCommands::openingTheMenuSilencesAndHidesTheBalloon()
 {
     ListFixture fx;
-    fx.form().SetTrayMouseEnabled(true);
+    MainFormProbe::tray(fx.form()).setMouseEnabled(true);
     fx.form().ShowBalloon(QStringLiteral("t"), QStringLiteral("news"), BalloonIcon::Information, BalloonTimeout::Usual);
     Ring(MainFormProbe::sound(fx.form()));
     QVERIFY(fx.icon().balloonShowing());

@@ -35,7 +35,7 @@ void TestMainForm::creationPausesAndSetsTheCaption()
     QCOMPARE(form.windowFlags() & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(!(form.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)));
     QVERIFY(MainFormProbe::warnUnreachable(form));
-    QVERIFY(!MainFormProbe::idle(form).AutoAway);
+    QVERIFY(!MainFormProbe::idle(form).AutoAway());
     QVERIFY(MainFormProbe::tray(form).HasNotificationService());
 }
 

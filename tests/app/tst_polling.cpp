@@ -285,8 +285,6 @@ void TestPolling::loginPollLeavesTheTimerArmed()
     QCOMPARE(agent.operations(), (QStringList{"Login", "SetLives", "MailList", "MsgBoard", "ApprovalRequest"}));
     QCOMPARE(agent.balloon().text, QStringLiteral("自動ﾁｪｯｸﾓｰﾄﾞ\n在席中"));
     QVERIFY(MainFormProbe::timer1(f)->isActive());
-    // Re-armed as the poll ended: a whole interval to go.
-    QCOMPARE(MainFormProbe::pollRearms(f), 1);
 }
 
 void TestPolling::everyEndOfAPollRestartsTheCountdown()
@@ -294,15 +292,12 @@ void TestPolling::everyEndOfAPollRestartsTheCountdown()
     PollFixture p(true, true);
     QTimer& timer = *MainFormProbe::timer1(p.form());
     QVERIFY(timer.isActive());
-    const int before = MainFormProbe::pollRearms(p.form());
-    {
-        // The timer itself counts a whole interval from the poll's end.
+    // The timer itself counts a whole interval from each poll's end.
+    for (int i = 0; i < 3; ++i) {
         CountdownWatch watch(timer);
-        for (int i = 0; i < 3; ++i)
-            p.form().Timer1Timer();
+        p.form().Timer1Timer();
         QVERIFY(watch.restarted());
     }
-    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 3);
     // A failed poll too.
     p.agent.portal.setFault("MailList", "Database down");
     {
@@ -310,13 +305,11 @@ void TestPolling::everyEndOfAPollRestartsTheCountdown()
         QVERIFY_THROWS_EXCEPTION(KorvelError, p.form().Timer1Timer());
         QVERIFY(watch.restarted());
     }
-    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 4);
     // A stopped timer stays stopped.
     p.agent.portal.clearAnswers();
     MainFormProbe::timer1(p.form())->stop();
     p.form().Timer1Timer();
     QVERIFY(!MainFormProbe::timer1(p.form())->isActive());
-    QCOMPARE(MainFormProbe::pollRearms(p.form()), before + 4);
 }
 
 // Each kind whose answer is empty loses its note.

@@ -164,7 +164,7 @@ void TestPresence::automaticAwayStillOpensTheDialog()
 {
     FakeAgent agent;
     StartLoggedIn(agent);
-    agent.form->SetTrayMenuPicture(TrayPicture::Away); // idle or power away: the caption stays present
+    MainFormProbe::tray(*agent.form).setMenuPicture(TrayPicture::Away); // idle or power away: the caption stays present
     int opened = 0;
     Answer(agent, "GoButton", "外出", "", &opened);
     agent.form->ZAI1Click();
@@ -189,10 +189,11 @@ void TestPresence::returnRestartsTheIdleCount()
     FakeAgent agent;
     StartLoggedIn(agent);
     agent.form->SetPresenceMenu(false);
-    MainFormProbe::idle(*agent.form).IdleTime = 0.5;
+    agent.form->ActiveChkTimerTimer(); // a quiet check: the pointer stays where it was
+    QVERIFY(MainFormProbe::idle(*agent.form).IdleTime() > 0);
     agent.form->ZAI1Click();
     QCOMPARE(agent.operations(), QStringList{"SetLives"});
-    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime, 0.0);
+    QCOMPARE(MainFormProbe::idle(*agent.form).IdleTime(), 0.0);
     QCOMPARE(MainFormProbe::tray(*agent.form).ZAI1()->text(), PresentCaption);
     QCOMPARE(BalloonTexts(agent), (QStringList{"おかえりなさい。在席になりました。", "手動ﾁｪｯｸﾓｰﾄﾞ\n在席中"}));
     QCOMPARE(agent.fake.tray.notifier.notices.first().icon, BalloonIcon::Information);

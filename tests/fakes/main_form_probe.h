@@ -18,9 +18,10 @@ public:
     static TrayControls& tray(TMainForm& f) { return f.Tray; }
 
     static QTimer* timer1(TMainForm& f) { return f.Timer1; }
-    static bool& warnUnreachable(TMainForm& f) { return f.WarnUnreachable; }
-    static bool& pollBusy(TMainForm& f) { return f.PollBusy; }
-    static int pollRearms(TMainForm& f) { return f.PollRearms; }
+    static bool warnUnreachable(TMainForm& f) { return f.Poll.tellUnreachable(); }
+    static bool pollBusy(TMainForm& f) { return f.Poll.busy(); }
+    // Stands for a poll at work (or its end).
+    static void setPollBusy(TMainForm& f, bool busy) { busy ? f.Poll.begin() : void(f.Poll.end()); }
 
     static KeptLists& lists(TMainForm& f) { return f.Lists; }
     static Alarm& sound(TMainForm& f) { return f.Sound; }
@@ -30,7 +31,6 @@ public:
     static IdleWatch& idle(TMainForm& f) { return f.Idle; }
     // Answers the destination dialog in place of the user.
     static std::function<int(TDestForm&)>& showDestForm(TMainForm& f) { return f.ShowDestForm; }
-    static int pollsAfterReturn(TMainForm& f) { return f.PollsAfterReturn; }
 
     static PortalBrowser& browser(TMainForm& f) { return f.Browser; }
 

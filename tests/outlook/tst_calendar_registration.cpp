@@ -351,12 +351,12 @@ void TestCalendarRegistration::nothingToRegister()
 void TestCalendarRegistration::busyPollOrNoLoginStops()
 {
     auto agent = agentWithCalendar(Fixtures + QStringLiteral("/calendar.ics"));
-    MainFormProbe::pollBusy(*agent->form) = true;
+    MainFormProbe::setPollBusy(*agent->form, true);
     agent->form->OutLook1Click();
     QVERIFY(agent->fake.dialogs.boxes.isEmpty());
     QVERIFY(agent->portal.calls().isEmpty());
 
-    MainFormProbe::pollBusy(*agent->form) = false;
+    MainFormProbe::setPollBusy(*agent->form, false);
     MainFormProbe::userInfo(*agent->form).UniqID = -1;
     agent->form->OutLook1Click();
     QVERIFY(agent->fake.dialogs.boxes.isEmpty());

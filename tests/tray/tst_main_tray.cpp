@@ -244,7 +244,7 @@ void TestMainTray::menuPictureOnTheIcon()
     const QList<QPair<TrayPicture, int>> pictures{
         {TrayPicture::Present, 1}, {TrayPicture::Away, 5}, {TrayPicture::Unreachable, 11}};
     for (const auto& [picture, index] : pictures) {
-        agent.form->SetTrayMenuPicture(picture);
+        MainFormProbe::tray(*agent.form).setMenuPicture(picture);
         QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->picture().list,
                  MainFormProbe::tray(*agent.form).MenuImage());
         QCOMPARE(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->picture().index, index);
@@ -258,13 +258,13 @@ void TestMainTray::creationStepsTurnMouseAndCyclingOff()
     Agent agent;
     TMainForm& f = *agent.form;
     MainFormProbe::tray(f).CoolTrayIcon1()->setCycleIcons(true);
-    f.SetTrayMouseEnabled(false);
-    f.SetTrayCycling(false);
+    MainFormProbe::tray(f).setMouseEnabled(false);
+    MainFormProbe::tray(f).setCycling(false);
     QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1()->isEnabled());
     QVERIFY(!MainFormProbe::tray(f).CoolTrayIcon1()->cycleIcons());
     QCOMPARE(agent.tray.host()->menu, MainFormProbe::tray(f).PopupMenu1());
     QVERIFY(!MainFormProbe::tray(f).PopupMenu1()->isEnabled());
-    f.SetTrayMouseEnabled(true);
+    MainFormProbe::tray(f).setMouseEnabled(true);
     QVERIFY(MainFormProbe::tray(f).PopupMenu1()->isEnabled());
     QCOMPARE(agent.tray.host()->menu, MainFormProbe::tray(f).PopupMenu1());
 }
