@@ -13,6 +13,7 @@
 #include "desktop/notifications.h"
 #include "desktop/qt_dialogs.h"
 #include "platform/event_wait.h"
+#include "platform/handler_state.h"
 #include "platform/module_folders.h"
 #include "platform/pause.h"
 #include "desktop/power_events.h"
@@ -51,7 +52,9 @@ int main(int argc, char* argv[])
     SessionEndWatcher sessionEnd;
     sessionEnd.start();
 
-    QtDialogs dialogs;
+    // Which of the agent's handlers are on the stack, for the whole program.
+    HandlerState handlers;
+    QtDialogs dialogs(handlers);
     const std::unique_ptr<SystemInfo> system = MakeSystemInfo([] { return NotificationServiceOn(QDBusConnection::sessionBus()); });
     const QString keyPhrase = KeyPhrase(system->computerName());
 
@@ -79,6 +82,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer(ModuleFolders());
     MonotonicClock clock;
     Desktop desktop;
+    desktop.handlers = &handlers;
     desktop.dialogs = &dialogs;
     desktop.pause = &pause;
     desktop.beeper = beeper.get();
@@ -100,7 +104,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<TrayPlatform> tray = MakeTrayPlatform();
     desktop.tray = tray.get();
     // A sound-file alarm holds the poll in a nested event loop.
-    EventLoopWait alarmWait;
+    EventLoopWait alarmWait(handlers);
     desktop.alarmWait = &alarmWait;
     desktop.webOpener = &SystemWebOpener();
     // The local time of quiet hours and return times; the desktop's own

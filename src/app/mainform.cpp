@@ -12,7 +12,7 @@
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
 #include "desktop/qt_dialogs.h"
-#include "platform/handler_scope.h"
+#include "platform/handler_state.h"
 #include "platform/pause.h"
 #include "platform/private_folder.h"
 #include "desktop/session_end.h"
@@ -32,7 +32,9 @@ TMainForm::TMainForm(const Desktop& desktop, QWidget* parent, Creation creation)
     programTitle_(GetVersionValue(QStringLiteral("FileDescription"))),
     settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage)),
     Cipher(desktop.keyPhrase, *desktop.codePage),
-    Sound({desktop.beeper, desktop.soundPlayer, desktop.clock, desktop.alarmWait})
+    Tray(*desktop.handlers),
+    Sound({desktop.beeper, desktop.soundPlayer, desktop.clock, desktop.alarmWait}),
+    Notes(*desktop.handlers)
 {
     // The icon comes first: it is deaf to the mouse and has no menu until the
     // settings are loaded, so nothing reaches the rest before it is built.
@@ -81,13 +83,13 @@ std::function<void()> TMainForm::timed(QTimer* timer, void (TMainForm::*handler)
     return [this, timer, handler] {
         if (SessionEnding())
             return;
-        if (HandlerScope::busy()) {
+        if (desktop_.handlers->busy()) {
             // A box or a loop of another handler is open: this tick is
             // dropped, so boxes never pile up inside each other, and the
             // next one comes a whole period after it closed.
             if (!restartWhenIdle_.contains(timer)) {
                 restartWhenIdle_.append(timer);
-                HandlerScope::whenIdle(timer, [this, timer] {
+                desktop_.handlers->whenIdle(timer, [this, timer] {
                     restartWhenIdle_.removeAll(timer);
                     if (timer->isActive())
                         timer->start();
@@ -196,12 +198,12 @@ void TMainForm::WMEndSession()
     // is shown; open boxes and dialogs go.
     RaiseSessionEnding();
     RejectOpenDialogs();
-    if (HandlerScope::busy()) {
+    if (desktop_.handlers->busy()) {
         // The close sequence runs once the handlers below have unwound, not
         // inside one of their boxes.
         if (!endSessionWaiting_) {
             endSessionWaiting_ = true;
-            HandlerScope::whenIdle(this, [this] {
+            desktop_.handlers->whenIdle(this, [this] {
                 endSessionWaiting_ = false;
                 WMEndSession();
             });

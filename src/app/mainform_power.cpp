@@ -5,7 +5,7 @@
 
 #include "core/korvel_error.h"
 #include "platform/dialogs.h"
-#include "platform/handler_scope.h"
+#include "platform/handler_state.h"
 #include "platform/pause.h"
 #include "desktop/power_events.h"
 #include "platform/session_ending.h"
@@ -22,12 +22,12 @@ void TMainForm::ConnectPower()
     connect(desktop_.power, &PowerEvents::notice, this, [this](PowerNotice notice) {
         if (SessionEnding())
             return;
-        if (HandlerScope::busy()) {
+        if (desktop_.handlers->busy()) {
             // A box or loop of another handler is open: no presence step
             // starts inside it. The notices wait, in order, until it closed.
             powerNoticesWaiting_.append(notice);
             if (powerNoticesWaiting_.size() == 1)
-                HandlerScope::whenIdle(this, [this] {
+                desktop_.handlers->whenIdle(this, [this] {
                     const QList<PowerNotice> waiting = std::exchange(powerNoticesWaiting_, {});
                     for (const PowerNotice waited : waiting)
                         WMPowerBroadcast(waited);
@@ -57,7 +57,7 @@ bool RunPowerNotice(TMainForm& form, PowerNotice notice, QString& keptError)
     // while the suspend still holds the sleep lock. A failure before a sleep
     // is told after the machine is back, once; any other right after the
     // notice has been answered.
-    const HandlerScope running;
+    const HandlerScope running(*form.desktop().handlers);
     try {
         RunPowerStep(form, step);
     } catch (const KorvelError& error) {

@@ -4,6 +4,7 @@
 class Beeper;
 class CodePage;
 class Dialogs;
+class HandlerState;
 class Pause;
 class PowerEvents;
 class SoundPlayer;
@@ -15,6 +16,9 @@ class UserActivity;
 // created: the real ones in the program, test doubles in the tests. Every
 // member is given, except where "none" below says what its absence means.
 struct Desktop {
+    // Which handlers are on the stack, for the whole program; the dialogs and
+    // the alarm's wait open their scopes on it too.
+    HandlerState* handlers = nullptr;
     Dialogs* dialogs = nullptr;
     Pause* pause = nullptr;
     Beeper* beeper = nullptr;

@@ -1,6 +1,6 @@
 #include "platform/dialogs.h"
 
-#include "platform/handler_scope.h"
+#include "platform/handler_state.h"
 #include "platform/session_ending.h"
 
 MsgAnswer Dialogs::messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
@@ -15,6 +15,6 @@ MsgAnswer Dialogs::messageBox(QWidget* owner, const QString& title, const QStrin
         }
         return MsgAnswer::Cancel;
     }
-    const HandlerScope modal;
+    const HandlerScope modal(handlers_);
     return showMessageBox(owner, title, text, icon, buttons);
 }

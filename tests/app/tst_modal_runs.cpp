@@ -11,7 +11,6 @@
 #include "app/mainform.h"
 #include "fakes/fake_agent.h"
 #include "fakes/main_form_probe.h"
-#include "platform/handler_scope.h"
 #include "platform/session_ending.h"
 #include "presence/dest.h"
 

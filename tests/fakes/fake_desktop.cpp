@@ -26,6 +26,7 @@ FakeDesktop::FakeDesktop()
 Desktop FakeDesktop::desktop()
 {
     Desktop d;
+    d.handlers = &handlers;
     d.dialogs = &dialogs;
     d.pause = &pause;
     d.alarmWait = &alarmWait;

@@ -16,6 +16,7 @@
 #include "desktop/desktop_quiet.h"
 #include "platform/dialogs.h"
 #include "platform/event_wait.h"
+#include "platform/handler_state.h"
 #include "platform/pause.h"
 #include "desktop/power_events.h"
 #include "platform/sound_player.h"
@@ -29,6 +30,7 @@
 // (Ok/Yes by default).
 class FakeDialogs final : public Dialogs {
 public:
+    using Dialogs::Dialogs;
     struct Box {
         QString title;
         QString text;
@@ -232,7 +234,8 @@ struct FakeDesktop {
     QString settingsPath() const { return dir.filePath(QStringLiteral("KorvelPop.ini")); }
 
     QTemporaryDir dir;
-    FakeDialogs dialogs;
+    HandlerState handlers; // this agent's own: nothing of another test's agent is on its stack
+    FakeDialogs dialogs{handlers};
     RecordingPause pause;
     RecordingEventWait alarmWait;
     RecordingBeeper beeper;
