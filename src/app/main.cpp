@@ -47,13 +47,14 @@ int main(int argc, char* argv[])
     // The agent lives in the tray: closing the last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Which of the agent's handlers are on the stack and whether the session
+    // ends, for the whole program.
+    HandlerState handlers;
     // Notices of the session's end are caught from the very start; they are
     // acted on once the main window exists.
-    SessionEndWatcher sessionEnd;
+    SessionEndWatcher sessionEnd(handlers);
     sessionEnd.start();
 
-    // Which of the agent's handlers are on the stack, for the whole program.
-    HandlerState handlers;
     QtDialogs dialogs(handlers);
     const std::unique_ptr<SystemInfo> system = MakeSystemInfo([] { return NotificationServiceOn(QDBusConnection::sessionBus()); });
     const QString keyPhrase = KeyPhrase(system->computerName());
@@ -76,7 +77,7 @@ int main(int argc, char* argv[])
 
     QApplication::setApplicationName(AppTexts::InstanceName);
 
-    BlockingPause pause;
+    BlockingPause pause(handlers);
     // The sound module is loaded with the first sound, not before.
     const std::unique_ptr<Beeper> beeper = MakeToneBeeper(ModuleFolders());
     const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer(ModuleFolders());

@@ -16,7 +16,6 @@
 #include "platform/pause.h"
 #include "platform/private_folder.h"
 #include "desktop/session_end.h"
-#include "platform/session_ending.h"
 #include "platform/system_info.h"
 #include "platform/version_data.h"
 #include "tray/tray_icon.h"
@@ -81,7 +80,7 @@ std::function<void()> TMainForm::guarded(void (TMainForm::*handler)())
 std::function<void()> TMainForm::timed(QTimer* timer, void (TMainForm::*handler)())
 {
     return [this, timer, handler] {
-        if (SessionEnding())
+        if (desktop_.handlers->sessionEnding())
             return;
         if (desktop_.handlers->busy()) {
             // A box or a loop of another handler is open: this tick is
@@ -131,7 +130,7 @@ void TMainForm::FormCreate()
     // The rest waits for the event loop: the tray icon is painted first, and
     // the login and its first check follow the pause in the same order.
     desktop_.pause->after(500, this, [this] {
-        if (closeState_ != CloseState::Running || SessionEnding())
+        if (closeState_ != CloseState::Running || desktop_.handlers->sessionEnding())
             return;
         FinishStartUp();
     });
@@ -196,7 +195,7 @@ void TMainForm::WMEndSession()
         return;
     // From now on a service call in progress gives up, pauses end and no box
     // is shown; open boxes and dialogs go.
-    RaiseSessionEnding();
+    desktop_.handlers->raiseSessionEnding();
     RejectOpenDialogs();
     if (desktop_.handlers->busy()) {
         // The close sequence runs once the handlers below have unwound, not
@@ -269,7 +268,7 @@ bool TMainForm::FormClose()
     // The settings are safe: the away report may now wait for the portal, for
     // as long as the session manager lets us.
     if (sessionEnding)
-        ResumeWaits();
+        desktop_.handlers->resumeWaits();
     Timer1->stop();
     // Also ends a sound-file alarm that holds a poll, so the exit does not
     // wait for it to run out.

@@ -8,7 +8,6 @@
 #include "platform/handler_state.h"
 #include "platform/pause.h"
 #include "desktop/power_events.h"
-#include "platform/session_ending.h"
 #include "presence/power_codes.h"
 #include "presence/presence_texts.h"
 #include "service/popupsv.h"
@@ -20,7 +19,7 @@ void TMainForm::ConnectPower()
     // Direct: the notice returns only when the step is done, which is what
     // holds a sleep until the away report is out.
     connect(desktop_.power, &PowerEvents::notice, this, [this](PowerNotice notice) {
-        if (SessionEnding())
+        if (desktop_.handlers->sessionEnding())
             return;
         if (desktop_.handlers->busy()) {
             // A box or loop of another handler is open: no presence step
@@ -83,7 +82,7 @@ void TMainForm::ShowKeptPowerError()
         return;
     QTimer::singleShot(0, this, [this] {
         const QString error = std::exchange(keptPowerError_, {});
-        if (!error.isEmpty() && !SessionEnding())
+        if (!error.isEmpty() && !desktop_.handlers->sessionEnding())
             ShowDefaultErrorBox(*desktop_.dialogs, this, error);
     });
 }

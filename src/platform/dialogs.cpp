@@ -1,12 +1,11 @@
 #include "platform/dialogs.h"
 
 #include "platform/handler_state.h"
-#include "platform/session_ending.h"
 
 MsgAnswer Dialogs::messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
                               MsgButtons buttons)
 {
-    if (SessionEnding()) {
+    if (handlers_.sessionEnding()) {
         switch (buttons) {
         case MsgButtons::Ok: return MsgAnswer::Ok;
         case MsgButtons::YesNo: return MsgAnswer::No;

@@ -227,11 +227,14 @@ public:
     bool succeeds = true;
 };
 
-// A complete Desktop of doubles with a settings file in its own temp folder.
+// A complete Desktop of doubles with a settings file in its own temp folder,
+// or in `folder`: the files of an earlier agent, started afresh (the session
+// that ended for that one has not ended for this one).
 struct FakeDesktop {
-    FakeDesktop();
+    explicit FakeDesktop(const QString& folder = {});
     Desktop desktop();
-    QString settingsPath() const { return dir.filePath(QStringLiteral("KorvelPop.ini")); }
+    QString settingsPath() const { return filePath(QStringLiteral("KorvelPop.ini")); }
+    QString filePath(const QString& name) const { return folder_.isEmpty() ? dir.filePath(name) : folder_ + u'/' + name; }
 
     QTemporaryDir dir;
     HandlerState handlers; // this agent's own: nothing of another test's agent is on its stack
@@ -250,4 +253,7 @@ struct FakeDesktop {
     FakeWallClock wallClock;
     FakeDesktopQuiet desktopQuiet;
     std::unique_ptr<CodePage> codePage = MakeCodePage("UTF-8");
+
+private:
+    QString folder_;
 };
