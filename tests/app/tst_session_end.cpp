@@ -35,6 +35,7 @@ void writeReadOnlySettings(const QString& path)
 class TestSessionEnd : public QObject {
     Q_OBJECT
 private slots:
+    void signalReachesTheStateAtOnce();
     void noticeBeforeTheWindowListens();
     void refusedSaveDoesNotHoldTheEnd();
     void noticeWhileOnlyTheIconIsBuilt();
@@ -42,6 +43,21 @@ private slots:
     void sessionEndSavesBeforeTheAwayReport_data();
     void sessionEndSavesBeforeTheAwayReport();
 };
+
+void TestSessionEnd::signalReachesTheStateAtOnce()
+{
+    // A service call or a pause holds the thread, so the event loop does not
+    // run: the signal handler itself must raise the end on the agent's state.
+    FakeDesktop fake;
+    FakeDesktop other; // another agent's state is not touched
+    SessionEndWatcher watcher(fake.handlers);
+    watcher.start();
+    ::raise(SIGTERM);
+    QVERIFY(fake.handlers.sessionEnding());
+    QVERIFY(fake.handlers.interruptWaits());
+    QVERIFY(!other.handlers.sessionEnding());
+    deliverNotices(); // read by this watcher, not left for the next one
+}
 
 void TestSessionEnd::noticeBeforeTheWindowListens()
 {
