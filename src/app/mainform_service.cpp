@@ -57,7 +57,8 @@ bool TMainForm::PrepareConnection(bool showMsg)
         }
         HTTPRIO1->setEndpoint({check.serviceUrl, &WinAuth});
         const ProbeTarget target = ProbeTargetOf(check.url);
-        reachable = target.valid() && ProbeTcp(*desktop_.handlers, target.host, target.port, HTTPRIO1->probeTimeoutMs());
+        reachable = target.valid()
+            && ProbeTcp(*desktop_.handlers, target.host, target.port, HTTPRIO1->probeTimeoutMs());
     }
 
     if (!reachable) {

@@ -150,7 +150,8 @@ void TestSessionEnd::refusedSaveDoesNotHoldTheEnd()
     {
         TMainForm again(next.desktop());
         QCOMPARE(next.dialogs.boxes.size(), 1);
-        QVERIFY(next.dialogs.boxes.first().text.startsWith(QStringLiteral("前回の終了時に設定を保存できませんでした\n")));
+        QVERIFY(
+            next.dialogs.boxes.first().text.startsWith(QStringLiteral("前回の終了時に設定を保存できませんでした\n")));
         QVERIFY(next.dialogs.boxes.first().text.contains(fake.settingsPath()));
         QCOMPARE(next.dialogs.boxes.first().icon, MsgIcon::Warning);
     }

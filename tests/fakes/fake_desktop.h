@@ -234,7 +234,10 @@ struct FakeDesktop {
     explicit FakeDesktop(const QString& folder = {});
     Desktop desktop();
     QString settingsPath() const { return filePath(QStringLiteral("KorvelPop.ini")); }
-    QString filePath(const QString& name) const { return folder_.isEmpty() ? dir.filePath(name) : folder_ + u'/' + name; }
+    QString filePath(const QString& name) const
+    {
+        return folder_.isEmpty() ? dir.filePath(name) : folder_ + u'/' + name;
+    }
 
     QTemporaryDir dir;
     HandlerState handlers; // this agent's own: nothing of another test's agent is on its stack
