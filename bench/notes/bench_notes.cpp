@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "notify/sticky_notes.h"
+#include "platform/handler_state.h"
 
 namespace {
 ArrayOfTMsgComment Messages(int n)
@@ -43,7 +44,8 @@ Figures Measure(int n)
     Figures best;
     const int rounds = n >= 100'000 ? 5 : 15;
     for (int round = 0; round < rounds; ++round) {
-        StickyNotes notes;
+        HandlerState handlers;
+        StickyNotes notes(handlers);
         TFusenForm& note = notes.create(NoteKind::Msg, NoteHooks{});
         qint64 start = ThreadCpuNs();
         note.ShowMsgList(list);

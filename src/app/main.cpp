@@ -13,6 +13,7 @@
 #include "desktop/notifications.h"
 #include "desktop/qt_dialogs.h"
 #include "platform/event_wait.h"
+#include "platform/handler_state.h"
 #include "platform/module_folders.h"
 #include "platform/pause.h"
 #include "desktop/power_events.h"
@@ -46,12 +47,15 @@ int main(int argc, char* argv[])
     // The agent lives in the tray: closing the last window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Which of the agent's handlers are on the stack and whether the session
+    // ends, for the whole program.
+    HandlerState handlers;
     // Notices of the session's end are caught from the very start; they are
     // acted on once the main window exists.
-    SessionEndWatcher sessionEnd;
+    SessionEndWatcher sessionEnd(handlers);
     sessionEnd.start();
 
-    QtDialogs dialogs;
+    QtDialogs dialogs(handlers);
     const std::unique_ptr<SystemInfo> system = MakeSystemInfo([] { return NotificationServiceOn(QDBusConnection::sessionBus()); });
     const QString keyPhrase = KeyPhrase(system->computerName());
 
@@ -73,12 +77,13 @@ int main(int argc, char* argv[])
 
     QApplication::setApplicationName(AppTexts::InstanceName);
 
-    BlockingPause pause;
+    BlockingPause pause(handlers);
     // The sound module is loaded with the first sound, not before.
     const std::unique_ptr<Beeper> beeper = MakeToneBeeper(ModuleFolders());
     const std::unique_ptr<SoundPlayer> soundPlayer = MakeSoundPlayer(ModuleFolders());
     MonotonicClock clock;
     Desktop desktop;
+    desktop.handlers = &handlers;
     desktop.dialogs = &dialogs;
     desktop.pause = &pause;
     desktop.beeper = beeper.get();
@@ -100,7 +105,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<TrayPlatform> tray = MakeTrayPlatform();
     desktop.tray = tray.get();
     // A sound-file alarm holds the poll in a nested event loop.
-    EventLoopWait alarmWait;
+    EventLoopWait alarmWait(handlers);
     desktop.alarmWait = &alarmWait;
     desktop.webOpener = &SystemWebOpener();
     // The local time of quiet hours and return times; the desktop's own

@@ -12,11 +12,10 @@
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
 #include "desktop/qt_dialogs.h"
-#include "platform/handler_scope.h"
+#include "platform/handler_state.h"
 #include "platform/pause.h"
 #include "platform/private_folder.h"
 #include "desktop/session_end.h"
-#include "platform/session_ending.h"
 #include "platform/system_info.h"
 #include "platform/version_data.h"
 #include "tray/tray_icon.h"
@@ -32,7 +31,9 @@ TMainForm::TMainForm(const Desktop& desktop, QWidget* parent, Creation creation)
     programTitle_(GetVersionValue(QStringLiteral("FileDescription"))),
     settingsFile_(std::make_unique<ProfileFile>(desktop.settingsPath, *desktop.codePage)),
     Cipher(desktop.keyPhrase, *desktop.codePage),
-    Sound({desktop.beeper, desktop.soundPlayer, desktop.clock, desktop.alarmWait})
+    Tray(*desktop.handlers),
+    Sound({desktop.beeper, desktop.soundPlayer, desktop.clock, desktop.alarmWait}),
+    Notes(*desktop.handlers)
 {
     // The icon comes first: it is deaf to the mouse and has no menu until the
     // settings are loaded, so nothing reaches the rest before it is built.
@@ -79,15 +80,15 @@ std::function<void()> TMainForm::guarded(void (TMainForm::*handler)())
 std::function<void()> TMainForm::timed(QTimer* timer, void (TMainForm::*handler)())
 {
     return [this, timer, handler] {
-        if (SessionEnding())
+        if (desktop_.handlers->sessionEnding())
             return;
-        if (HandlerScope::busy()) {
+        if (desktop_.handlers->busy()) {
             // A box or a loop of another handler is open: this tick is
             // dropped, so boxes never pile up inside each other, and the
             // next one comes a whole period after it closed.
             if (!restartWhenIdle_.contains(timer)) {
                 restartWhenIdle_.append(timer);
-                HandlerScope::whenIdle(timer, [this, timer] {
+                desktop_.handlers->whenIdle(timer, [this, timer] {
                     restartWhenIdle_.removeAll(timer);
                     if (timer->isActive())
                         timer->start();
@@ -129,7 +130,7 @@ void TMainForm::FormCreate()
     // The rest waits for the event loop: the tray icon is painted first, and
     // the login and its first check follow the pause in the same order.
     desktop_.pause->after(500, this, [this] {
-        if (closeState_ != CloseState::Running || SessionEnding())
+        if (closeState_ != CloseState::Running || desktop_.handlers->sessionEnding())
             return;
         FinishStartUp();
     });
@@ -194,14 +195,14 @@ void TMainForm::WMEndSession()
         return;
     // From now on a service call in progress gives up, pauses end and no box
     // is shown; open boxes and dialogs go.
-    RaiseSessionEnding();
+    desktop_.handlers->raiseSessionEnding();
     RejectOpenDialogs();
-    if (HandlerScope::busy()) {
+    if (desktop_.handlers->busy()) {
         // The close sequence runs once the handlers below have unwound, not
         // inside one of their boxes.
         if (!endSessionWaiting_) {
             endSessionWaiting_ = true;
-            HandlerScope::whenIdle(this, [this] {
+            desktop_.handlers->whenIdle(this, [this] {
                 endSessionWaiting_ = false;
                 WMEndSession();
             });
@@ -267,7 +268,7 @@ bool TMainForm::FormClose()
     // The settings are safe: the away report may now wait for the portal, for
     // as long as the session manager lets us.
     if (sessionEnding)
-        ResumeWaits();
+        desktop_.handlers->resumeWaits();
     Timer1->stop();
     // Also ends a sound-file alarm that holds a poll, so the exit does not
     // wait for it to run out.

@@ -5,10 +5,9 @@
 
 #include "core/korvel_error.h"
 #include "platform/dialogs.h"
-#include "platform/handler_scope.h"
+#include "platform/handler_state.h"
 #include "platform/pause.h"
 #include "desktop/power_events.h"
-#include "platform/session_ending.h"
 #include "presence/power_codes.h"
 #include "presence/presence_report.h"
 #include "presence/presence_texts.h"
@@ -21,14 +20,14 @@ void TMainForm::ConnectPower()
     // Direct: the notice returns only when the step is done, which is what
     // holds a sleep until the away report is out.
     connect(desktop_.power, &PowerEvents::notice, this, [this](PowerNotice notice) {
-        if (SessionEnding())
+        if (desktop_.handlers->sessionEnding())
             return;
-        if (HandlerScope::busy()) {
+        if (desktop_.handlers->busy()) {
             // A box or loop of another handler is open: no presence step
             // starts inside it. The notices wait, in order, until it closed.
             powerNoticesWaiting_.append(notice);
             if (powerNoticesWaiting_.size() == 1)
-                HandlerScope::whenIdle(this, [this] {
+                desktop_.handlers->whenIdle(this, [this] {
                     const QList<PowerNotice> waiting = std::exchange(powerNoticesWaiting_, {});
                     for (const PowerNotice waited : waiting)
                         WMPowerBroadcast(waited);
@@ -58,7 +57,7 @@ bool RunPowerNotice(TMainForm& form, PowerNotice notice, QString& keptError)
     // while the suspend still holds the sleep lock. A failure before a sleep
     // is told after the machine is back, once; any other right after the
     // notice has been answered.
-    const HandlerScope running;
+    const HandlerScope running(*form.desktop().handlers);
     try {
         RunPowerStep(form, step);
     } catch (const KorvelError& error) {
@@ -84,7 +83,7 @@ void TMainForm::ShowKeptPowerError()
         return;
     QTimer::singleShot(0, this, [this] {
         const QString error = std::exchange(keptPowerError_, {});
-        if (!error.isEmpty() && !SessionEnding())
+        if (!error.isEmpty() && !desktop_.handlers->sessionEnding())
             ShowDefaultErrorBox(*desktop_.dialogs, this, error);
     });
 }

@@ -5,6 +5,7 @@
 
 #include "app/mainform.h"
 #include "platform/dialogs.h"
+#include "platform/handler_state.h"
 #include "service/popupsv.h"
 #include "service/portal_url.h"
 #include "service/service_client.h"
@@ -19,7 +20,7 @@ WinAuthStore TMainForm::winAuthStore()
 void TMainForm::ConfigureServiceClient()
 {
     if (!HTTPRIO1)
-        HTTPRIO1 = new ServiceClient(this);
+        HTTPRIO1 = new ServiceClient(*desktop_.handlers, this);
     HTTPRIO1->setCipher(Cipher);
     RecordEvents events;
     events.unhandledNode = [this](const QString& typeName, const QString& xml) {
@@ -56,7 +57,8 @@ bool TMainForm::PrepareConnection(bool showMsg)
         }
         HTTPRIO1->setEndpoint({check.serviceUrl, &WinAuth});
         const ProbeTarget target = ProbeTargetOf(check.url);
-        reachable = target.valid() && ProbeTcp(target.host, target.port, HTTPRIO1->probeTimeoutMs());
+        reachable = target.valid()
+            && ProbeTcp(*desktop_.handlers, target.host, target.port, HTTPRIO1->probeTimeoutMs());
     }
 
     if (!reachable) {

@@ -2,7 +2,7 @@
 
 #include "core/core_texts.h"
 #include "platform/dialogs.h"
-#include "platform/handler_scope.h"
+#include "platform/handler_state.h"
 
 QString DefaultErrorText(const QString& message)
 {
@@ -20,7 +20,7 @@ bool RunGuarded(Dialogs& dialogs, QWidget* owner, const std::function<void()>& h
 {
     // While the handler and its error box are on the stack, no timed work
     // starts inside them.
-    const HandlerScope running;
+    const HandlerScope running(dialogs.handlers());
     try {
         handler();
         return true;

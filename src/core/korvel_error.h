@@ -32,5 +32,6 @@ QString DefaultErrorText(const QString& message);
 void ShowDefaultErrorBox(Dialogs& dialogs, QWidget* owner, const QString& message);
 
 // Runs one event handler. An error nobody caught ends that event with the default
-// error box and the agent goes on. Returns false when an error was shown.
+// error box and the agent goes on. Returns false when an error was shown. The
+// handler and its box are one run of the dialogs' handlers.
 bool RunGuarded(Dialogs& dialogs, QWidget* owner, const std::function<void()>& handler);

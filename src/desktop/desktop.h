@@ -4,6 +4,7 @@
 class Beeper;
 class CodePage;
 class Dialogs;
+class HandlerState;
 class Pause;
 class PowerEvents;
 class SoundPlayer;
@@ -15,6 +16,10 @@ class UserActivity;
 // created: the real ones in the program, test doubles in the tests. Every
 // member is given, except where "none" below says what its absence means.
 struct Desktop {
+    // Which handlers are on the stack and whether the session is ending, for
+    // the whole program; the dialogs, the pause and the alarm's wait were
+    // built on the same one.
+    HandlerState* handlers = nullptr;
     Dialogs* dialogs = nullptr;
     Pause* pause = nullptr;
     Beeper* beeper = nullptr;

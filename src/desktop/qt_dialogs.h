@@ -12,6 +12,7 @@ void RejectOpenDialogs();
 
 class QtDialogs final : public Dialogs {
 public:
+    using Dialogs::Dialogs;
     // The box messageBox shows, ready for exec().
     static std::unique_ptr<QMessageBox> makeBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
                                                 MsgButtons buttons);

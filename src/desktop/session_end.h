@@ -2,6 +2,8 @@
 #include <QObject>
 #include <functional>
 
+class HandlerState;
+
 // Turns every way the user's session can end under us (SIGTERM, SIGHUP, SIGINT,
 // the session manager telling us to die, logind announcing a shutdown) into
 // one signal on the user-interface thread.
@@ -11,9 +13,12 @@
 class SessionEndWatcher : public QObject {
     Q_OBJECT
 public:
-    explicit SessionEndWatcher(QObject* parent = nullptr);
+    // Every notice raises the session's end on handlers at once, before it
+    // is handed on.
+    explicit SessionEndWatcher(HandlerState& handlers, QObject* parent = nullptr);
     ~SessionEndWatcher() override;
     // Installs the handlers; call once, after the application object exists.
+    // From then on the signals raise the end on this watcher's handlers.
     void start();
     // Calls handler for every notice from now on. A notice that came while no
     // one listened (say, while the main window was still being created) is
@@ -31,6 +36,7 @@ private slots:
     void onPrepareForShutdown(bool starting);
 
 private:
+    HandlerState& handlers_;
     class QSocketNotifier* notifier_ = nullptr;
     bool pending_ = false;
     void announce();

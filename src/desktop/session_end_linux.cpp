@@ -1,6 +1,6 @@
 #include "desktop/qt_dialogs.h"
 #include "desktop/session_end.h"
-#include "platform/session_ending.h"
+#include "platform/handler_state.h"
 
 #include <QDBusConnection>
 #include <QEvent>
@@ -9,6 +9,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -17,11 +18,18 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+// The one process-wide pointer to the agent's state: a signal handler takes no
+// argument, so this is the only way it can reach the object whose flags the
+// service calls and pauses look at. Set when the watcher is started, cleared
+// when it goes (the state outlives its watcher).
+std::atomic<HandlerState*> signalTarget{nullptr};
+static_assert(std::atomic<HandlerState*>::is_always_lock_free, "read from a signal handler");
 
 void onSignal(int signo)
 {
     // Seen at once by a service call or a pause that holds the thread.
-    RaiseSessionEnding();
+    if (HandlerState* target = signalTarget.load())
+        target->raiseSessionEnding();
     const char byte = static_cast<char>(signo);
     // write() is async-signal-safe; a full pipe only means a notice is pending.
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
@@ -29,14 +37,20 @@ void onSignal(int signo)
 
 } // namespace
 
-SessionEndWatcher::SessionEndWatcher(QObject* parent) :
-    QObject(parent)
+SessionEndWatcher::SessionEndWatcher(HandlerState& handlers, QObject* parent) :
+    QObject(parent),
+    handlers_(handlers)
 {}
 
-SessionEndWatcher::~SessionEndWatcher() = default;
+SessionEndWatcher::~SessionEndWatcher()
+{
+    HandlerState* mine = &handlers_;
+    signalTarget.compare_exchange_strong(mine, nullptr);
+}
 
 void SessionEndWatcher::start()
 {
+    signalTarget.store(&handlers_);
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
         struct sigaction action = {};
@@ -102,7 +116,7 @@ void SessionEndWatcher::announce()
 {
     // Whoever listens, or later: what holds the thread gives up now, and no
     // box or dialog waits for an answer any more.
-    RaiseSessionEnding();
+    handlers_.raiseSessionEnding();
     RejectOpenDialogs();
     // Every notice is passed on: if the close sequence had to stop (a refused
     // save), the next notice must be able to run it again. The listener

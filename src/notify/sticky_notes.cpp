@@ -2,7 +2,7 @@
 
 
 #include "notify/fusen_geometry.h"
-#include "platform/handler_scope.h"
+#include "platform/handler_state.h"
 #include "desktop/window_hints.h"
 
 namespace {
@@ -60,7 +60,7 @@ void StickyNotes::destroy(NoteKind kind)
         gone->CoolTrayIcon1->setVisible(false);
     going_.removeAll(nullptr);
     going_.append(gone.get());
-    DeleteWhenUnwound(gone.release());
+    DeleteWhenUnwound(handlers_, gone.release());
 }
 
 void StickyNotes::destroyAll()

@@ -9,9 +9,14 @@
 #include "notify/fusen_form.h"
 #include "notify/kept_lists.h"
 
+class HandlerState;
+
 class StickyNotes {
 public:
-    StickyNotes() = default;
+    // A note that goes is deleted once these handlers have unwound.
+    explicit StickyNotes(HandlerState& handlers) :
+        handlers_(handlers)
+    {}
     StickyNotes(const StickyNotes&) = delete;
     StickyNotes& operator=(const StickyNotes&) = delete;
     ~StickyNotes();
@@ -33,5 +38,6 @@ public:
     void ArrangeNotes();
 
 private:
+    HandlerState& handlers_;
     QList<QPointer<TFusenForm>> going_; // destroyed, waiting for deletion
 };

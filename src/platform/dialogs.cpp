@@ -1,12 +1,11 @@
 #include "platform/dialogs.h"
 
-#include "platform/handler_scope.h"
-#include "platform/session_ending.h"
+#include "platform/handler_state.h"
 
 MsgAnswer Dialogs::messageBox(QWidget* owner, const QString& title, const QString& text, MsgIcon icon,
                               MsgButtons buttons)
 {
-    if (SessionEnding()) {
+    if (handlers_.sessionEnding()) {
         switch (buttons) {
         case MsgButtons::Ok: return MsgAnswer::Ok;
         case MsgButtons::YesNo: return MsgAnswer::No;
@@ -15,6 +14,6 @@ MsgAnswer Dialogs::messageBox(QWidget* owner, const QString& title, const QStrin
         }
         return MsgAnswer::Cancel;
     }
-    const HandlerScope modal;
+    const HandlerScope modal(handlers_);
     return showMessageBox(owner, title, text, icon, buttons);
 }

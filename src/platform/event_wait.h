@@ -11,14 +11,18 @@ public:
     virtual void wake() = 0;
 };
 
+class HandlerState;
+
 class EventLoopWait final : public EventWait {
 public:
-    EventLoopWait();
+    // The loop is a modal run of these handlers.
+    explicit EventLoopWait(HandlerState& handlers);
     ~EventLoopWait() override;
     void wait(int milliseconds) override;
     void wake() override;
 
 private:
     struct Loop;
+    HandlerState& handlers_;
     Loop* running_ = nullptr;
 };

@@ -3,14 +3,16 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "platform/handler_scope.h"
+#include "platform/handler_state.h"
 
 struct EventLoopWait::Loop {
     QEventLoop loop;
     QTimer end;
 };
 
-EventLoopWait::EventLoopWait() = default;
+EventLoopWait::EventLoopWait(HandlerState& handlers) :
+    handlers_(handlers)
+{}
 
 EventLoopWait::~EventLoopWait()
 {
@@ -22,7 +24,7 @@ void EventLoopWait::wait(int milliseconds)
     if (milliseconds <= 0 || running_)
         return;
     // A nested loop of the agent: timed work does not start inside it.
-    const HandlerScope modal;
+    const HandlerScope modal(handlers_);
     Loop loop;
     loop.end.setSingleShot(true);
     // Not early: a coarse timer may fire a little before its time.

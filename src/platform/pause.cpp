@@ -6,14 +6,14 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/session_ending.h"
+#include "platform/handler_state.h"
 
 void BlockingPause::sleep(int milliseconds)
 {
     // In short steps, so that the end of the session is not kept waiting for
     // the rest of a ten-second pause.
     constexpr int Step = 100;
-    while (milliseconds > 0 && !InterruptWaits()) {
+    while (milliseconds > 0 && !handlers_.interruptWaits()) {
         const int now = std::min(milliseconds, Step);
         std::this_thread::sleep_for(std::chrono::milliseconds(now));
         milliseconds -= now;

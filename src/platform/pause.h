@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+class HandlerState;
 class QObject;
 
 // Pauses. Tests substitute a recorder so that no test ever waits for real time.
@@ -16,6 +17,13 @@ public:
 
 class BlockingPause final : public Pause {
 public:
+    // A sleep ends early once these handlers' session is ending.
+    explicit BlockingPause(const HandlerState& handlers) :
+        handlers_(handlers)
+    {}
     void sleep(int milliseconds) override;
     void after(int milliseconds, QObject* context, std::function<void()> then) override;
+
+private:
+    const HandlerState& handlers_;
 };

@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "core/korvel_error.h"
-#include "platform/session_ending.h"
+#include "platform/handler_state.h"
 #include "service/env_proxy.h"
 #include "service/http_response_parser.h"
 #include "service/secret_wipe.h"
@@ -101,6 +101,12 @@ bool offersBasic(const HttpResponseParser& answer)
 struct HttpTransport::Impl {
     using Lookup = HttpTransport::Lookup;
 
+    explicit Impl(const HandlerState& state) :
+        handlers(state)
+    {}
+
+    const HandlerState& handlers;
+
     // A plain socket for http: the TLS library is loaded only for https.
     std::unique_ptr<QTcpSocket> socket;
     QString connectionKey; // where the open connection goes, and through what
@@ -120,7 +126,7 @@ struct HttpTransport::Impl {
     template <class Step> void wait(const Deadline& deadline, const QString& timeoutText, Step step)
     {
         for (;;) {
-            if (InterruptWaits())
+            if (handlers.interruptWaits())
                 throw SessionEnded{};
             const int slice = deadline.slice();
             if (slice <= 0)
@@ -141,10 +147,10 @@ struct HttpTransport::Impl {
     {
         if (QHostAddress literal; literal.setAddress(host))
             return {literal};
-        if (InterruptWaits())
+        if (handlers.interruptWaits())
             throw SessionEnded{};
         const std::optional<QList<QHostAddress>> found = lookup(host, connecting.left());
-        if (InterruptWaits())
+        if (handlers.interruptWaits())
             throw SessionEnded{};
         if (!found)
             throw TransportFailed{QStringLiteral("Resolving timed out after %1 milliseconds").arg(connectTimeoutMs)};
@@ -238,10 +244,12 @@ struct HttpTransport::Impl {
     }
 };
 
-HttpTransport::HttpTransport() :
-    d(std::make_unique<Impl>())
+HttpTransport::HttpTransport(const HandlerState& handlers) :
+    d(std::make_unique<Impl>(handlers))
 {
-    lookup_ = [](const QString& host, int budgetMs) { return LookupWithin(host, budgetMs, SystemResolve); };
+    lookup_ = [&handlers](const QString& host, int budgetMs) {
+        return LookupWithin(handlers, host, budgetMs, SystemResolve);
+    };
 }
 
 HttpTransport::~HttpTransport()

@@ -7,6 +7,8 @@
 
 #include "service/soap_transport.h"
 
+class HandlerState;
+
 // The HTTP/1.1 transport on Qt's sockets, the one network stack the agent maps.
 //
 // A call holds its caller until the answer is in, as the service calls always
@@ -21,7 +23,8 @@
 // remembered is only that it asked, never the credentials.
 class HttpTransport final : public SoapTransport {
 public:
-    HttpTransport();
+    // A call gives up as soon as the handlers' session begins to end.
+    explicit HttpTransport(const HandlerState& handlers);
     ~HttpTransport() override;
 
     HttpAnswer post(const QString& url, const QString& soapAction, const QByteArray& document) override;

@@ -103,8 +103,8 @@ private:
 };
 } // namespace
 
-ServiceClient::ServiceClient(QObject* parent) :
-    ServiceClient(std::make_unique<HttpTransport>(), parent)
+ServiceClient::ServiceClient(const HandlerState& handlers, QObject* parent) :
+    ServiceClient(std::make_unique<HttpTransport>(handlers), parent)
 {}
 
 ServiceClient::ServiceClient(std::unique_ptr<SoapTransport> transport, QObject* parent) :

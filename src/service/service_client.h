@@ -13,10 +13,14 @@
 #include "service/soap_response.h"
 #include "service/soap_transport.h"
 
+class HandlerState;
+
 class ServiceClient : public QObject {
     Q_OBJECT
 public:
-    explicit ServiceClient(QObject* parent = nullptr);
+    // On the HTTP transport, whose calls give up when the handlers' session
+    // begins to end.
+    explicit ServiceClient(const HandlerState& handlers, QObject* parent = nullptr);
     // Tests hand in a transport of their own.
     ServiceClient(std::unique_ptr<SoapTransport> transport, QObject* parent = nullptr);
     ~ServiceClient() override;

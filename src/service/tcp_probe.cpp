@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/session_ending.h"
+#include "platform/handler_state.h"
 #include "platform/steady_clock.h"
 
 namespace {
@@ -18,16 +18,18 @@ namespace {
 constexpr std::chrono::milliseconds WaitStep{250};
 } // namespace
 
-bool ProbeTcp(const QString& host, int port, int timeoutMs)
+bool ProbeTcp(const HandlerState& handlers, const QString& host, int port, int timeoutMs)
 {
     ProbeParts parts;
-    parts.lookup = [](const QString& name, int budgetMs) { return LookupWithin(name, budgetMs, SystemResolve); };
+    parts.lookup = [&handlers](const QString& name, int budgetMs) {
+        return LookupWithin(handlers, name, budgetMs, SystemResolve);
+    };
     // The sockets wait in real time, so the deadline is kept on the real clock.
     parts.nowMs = [] {
         static const MonotonicClock clock;
         return clock.nowMs();
     };
-    return ProbeTcp(host, port, timeoutMs, parts);
+    return ProbeTcp(handlers, host, port, timeoutMs, parts);
 }
 
 QList<QHostAddress> SystemResolve(const QString& host)
@@ -35,7 +37,8 @@ QList<QHostAddress> SystemResolve(const QString& host)
     return QHostInfo::fromName(host).addresses();
 }
 
-std::optional<QList<QHostAddress>> LookupWithin(const QString& host, int budgetMs, const HostResolver& resolve)
+std::optional<QList<QHostAddress>> LookupWithin(const HandlerState& handlers, const QString& host, int budgetMs,
+                                                const HostResolver& resolve)
 {
     // The system resolver cannot be interrupted: a dead name server holds it
     // for as long as the system's own time-outs say. It runs on a thread of its
@@ -63,14 +66,14 @@ std::optional<QList<QHostAddress>> LookupWithin(const QString& host, int budgetM
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax(budgetMs, 0));
     // In steps, so that the end of the session is not kept waiting.
     while (!shared->done) {
-        if (InterruptWaits() || std::chrono::steady_clock::now() >= until)
+        if (handlers.interruptWaits() || std::chrono::steady_clock::now() >= until)
             return std::nullopt;
         shared->answered.wait_until(lock, std::min(until, std::chrono::steady_clock::now() + WaitStep));
     }
     return std::move(shared->addresses);
 }
 
-bool ProbeTcp(const QString& host, int port, int timeoutMs, const ProbeParts& parts)
+bool ProbeTcp(const HandlerState& handlers, const QString& host, int port, int timeoutMs, const ProbeParts& parts)
 {
     if (host.isEmpty() || port <= 0 || port > 65535)
         return false;
@@ -98,7 +101,7 @@ bool ProbeTcp(const QString& host, int port, int timeoutMs, const ProbeParts& pa
         socket.setProxy(QNetworkProxy::NoProxy);
         socket.connectToHost(address, static_cast<quint16>(port));
         bool connected = false;
-        for (qint64 wait = left; wait > 0 && !InterruptWaits(); wait = deadline - parts.nowMs()) {
+        for (qint64 wait = left; wait > 0 && !handlers.interruptWaits(); wait = deadline - parts.nowMs()) {
             connected = socket.waitForConnected(static_cast<int>(std::min<qint64>(wait, WaitStep.count())));
             if (connected || socket.state() == QAbstractSocket::UnconnectedState)
                 break; // connected, or refused

@@ -1,6 +1,6 @@
 #include "tray/tray_controls.h"
 
-#include "platform/handler_scope.h"
+#include "platform/handler_state.h"
 
 #include <QMenu>
 #include <QWidget>
@@ -27,7 +27,9 @@ QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QS
 
 } // namespace
 
-TrayControls::TrayControls() = default;
+TrayControls::TrayControls(HandlerState& handlers) :
+    handlers_(handlers)
+{}
 
 TrayControls::~TrayControls() = default;
 
@@ -170,7 +172,7 @@ void TrayControls::hideBalloon()
     if (helpForm_) {
         // The balloon window's own click may be what hides it.
         helpForm_->hide();
-        DeleteWhenUnwound(helpForm_.release());
+        DeleteWhenUnwound(handlers_, helpForm_.release());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tray/tray_pictures.h"
 
 class CodePage;
+class HandlerState;
 class ImageList;
 class QAction;
 class QMenu;
@@ -23,7 +24,8 @@ class TrayPlatform;
 
 class TrayControls {
 public:
-    TrayControls();
+    // The balloon window is deleted once these handlers have unwound.
+    explicit TrayControls(HandlerState& handlers);
     ~TrayControls();
     TrayControls(const TrayControls&) = delete;
     TrayControls& operator=(const TrayControls&) = delete;
@@ -103,6 +105,7 @@ public:
 private:
     void createQuietMenu();
 
+    HandlerState& handlers_;
     TrayIcon* CoolTrayIcon1_ = nullptr;
     ImageList* NormalImage_ = nullptr;
     ImageList* AlarmImage_ = nullptr;

@@ -8,7 +8,6 @@
 
 #include "fakes/fake_agent.h"
 #include "fakes/main_form_probe.h"
-#include "platform/session_ending.h"
 #include "tray/image_list.h"
 
 namespace {
@@ -83,7 +82,6 @@ void TestLogin::startUpWaitsForTheEventLoop()
         agent.fake.pause.runHeld();
         if (sessionEndsMeanwhile) {
             QCOMPARE(agent.operations(), QStringList());
-            ClearSessionEnding();
         } else {
             QCOMPARE(agent.operations().mid(0, 2), (QStringList{"Login", "SetLives"}));
             QVERIFY(MainFormProbe::tray(*agent.form).CoolTrayIcon1()->isEnabled());

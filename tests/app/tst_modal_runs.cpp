@@ -11,8 +11,6 @@
 #include "app/mainform.h"
 #include "fakes/fake_agent.h"
 #include "fakes/main_form_probe.h"
-#include "platform/handler_scope.h"
-#include "platform/session_ending.h"
 #include "presence/dest.h"
 
 namespace {
@@ -156,7 +154,6 @@ void TestModalRuns::sessionEndWhileABoxIsOpen()
     QCOMPARE(a.agent.fake.dialogs.boxes.size(), 1);
     QVERIFY(a.agent.settingsFile().contains("INTERVAL=42"));
     QCOMPARE(a.callsOf(QStringLiteral("NotLives")), 1); // the away report still went out
-    ClearSessionEnding();
 }
 
 // The exit with a read-only settings file: the save is refused first, and the

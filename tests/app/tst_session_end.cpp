@@ -13,7 +13,6 @@
 #include "settings/settings_window.h"
 #include "tray/tray_controls.h"
 #include "desktop/session_end.h"
-#include "platform/session_ending.h"
 
 namespace {
 // Lets the watcher read what the signal handler wrote to its pipe.
@@ -36,6 +35,7 @@ void writeReadOnlySettings(const QString& path)
 class TestSessionEnd : public QObject {
     Q_OBJECT
 private slots:
+    void signalReachesTheStateAtOnce();
     void noticeBeforeTheWindowListens();
     void refusedSaveDoesNotHoldTheEnd();
     void noticeWhileOnlyTheIconIsBuilt();
@@ -44,16 +44,31 @@ private slots:
     void sessionEndSavesBeforeTheAwayReport();
 };
 
+void TestSessionEnd::signalReachesTheStateAtOnce()
+{
+    // A service call or a pause holds the thread, so the event loop does not
+    // run: the signal handler itself must raise the end on the agent's state.
+    FakeDesktop fake;
+    FakeDesktop other; // another agent's state is not touched
+    SessionEndWatcher watcher(fake.handlers);
+    watcher.start();
+    ::raise(SIGTERM);
+    QVERIFY(fake.handlers.sessionEnding());
+    QVERIFY(fake.handlers.interruptWaits());
+    QVERIFY(!other.handlers.sessionEnding());
+    deliverNotices(); // read by this watcher, not left for the next one
+}
+
 void TestSessionEnd::noticeBeforeTheWindowListens()
 {
     // As when SIGTERM comes while the start-up login waits for the portal:
     // the notice is read before the main window listens.
-    SessionEndWatcher watcher;
+    FakeDesktop fake;
+    SessionEndWatcher watcher(fake.handlers);
     watcher.start();
     ::raise(SIGTERM);
     deliverNotices();
 
-    FakeDesktop fake;
     TMainForm form(fake.desktop());
     form.ListenForSessionEnd(watcher);
     deliverNotices();
@@ -66,9 +81,9 @@ void TestSessionEnd::noticeWhileOnlyTheIconIsBuilt()
     // The program's start: the icon first, the rest once it is drawn. The
     // session ends in between; the close must save what the file holds, not
     // the empty fields of a window that was not yet built.
-    SessionEndWatcher watcher;
-    watcher.start();
     FakeDesktop fake;
+    SessionEndWatcher watcher(fake.handlers);
+    watcher.start();
     {
         QFile f(fake.settingsPath());
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -104,9 +119,9 @@ void TestSessionEnd::noticeWhileOnlyTheIconIsBuilt()
 
 void TestSessionEnd::refusedSaveDoesNotHoldTheEnd()
 {
-    SessionEndWatcher watcher;
-    watcher.start();
     FakeDesktop fake;
+    SessionEndWatcher watcher(fake.handlers);
+    watcher.start();
     writeReadOnlySettings(fake.settingsPath());
     QByteArray before;
     {
@@ -129,26 +144,27 @@ void TestSessionEnd::refusedSaveDoesNotHoldTheEnd()
     }
     QVERIFY(QFile::exists(fake.desktop().unsavedNotePath));
 
-    // The next start says what was lost, once.
+    // The next start, on the same files, says what was lost, once.
     QFile::setPermissions(fake.settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ClearSessionEnding();
+    FakeDesktop next(fake.dir.path());
     {
-        TMainForm again(fake.desktop());
-        QCOMPARE(fake.dialogs.boxes.size(), 1);
-        QVERIFY(fake.dialogs.boxes.first().text.startsWith(QStringLiteral("前回の終了時に設定を保存できませんでした\n")));
-        QVERIFY(fake.dialogs.boxes.first().text.contains(fake.settingsPath()));
-        QCOMPARE(fake.dialogs.boxes.first().icon, MsgIcon::Warning);
+        TMainForm again(next.desktop());
+        QCOMPARE(next.dialogs.boxes.size(), 1);
+        QVERIFY(
+            next.dialogs.boxes.first().text.startsWith(QStringLiteral("前回の終了時に設定を保存できませんでした\n")));
+        QVERIFY(next.dialogs.boxes.first().text.contains(fake.settingsPath()));
+        QCOMPARE(next.dialogs.boxes.first().icon, MsgIcon::Warning);
     }
     QVERIFY(!QFile::exists(fake.desktop().unsavedNotePath));
-    TMainForm third(fake.desktop());
-    QCOMPARE(fake.dialogs.boxes.size(), 1);
+    TMainForm third(next.desktop());
+    QCOMPARE(next.dialogs.boxes.size(), 1);
 }
 
 void TestSessionEnd::checkpointIsNotTheEnd()
 {
-    SessionEndWatcher watcher;
-    watcher.start();
     FakeDesktop fake;
+    SessionEndWatcher watcher(fake.handlers);
+    watcher.start();
     TMainForm form(fake.desktop());
     form.ListenForSessionEnd(watcher);
 

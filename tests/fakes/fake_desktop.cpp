@@ -1,7 +1,6 @@
 #include "fakes/fake_desktop.h"
 
 #include "core/password_codec.h"
-#include "platform/session_ending.h"
 
 MsgAnswer FakeDialogs::showMessageBox(QWidget*, const QString& title, const QString& text, MsgIcon icon,
                                       MsgButtons buttons)
@@ -14,11 +13,9 @@ MsgAnswer FakeDialogs::showMessageBox(QWidget*, const QString& title, const QStr
     return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
 }
 
-FakeDesktop::FakeDesktop()
+FakeDesktop::FakeDesktop(const QString& folder) :
+    folder_(folder)
 {
-    // The end of the session is a flag of the whole process: one test's
-    // ending must not reach the next agent.
-    ClearSessionEnding();
     pause.clock = &clock;
     alarmWait.clock = &clock;
 }
@@ -26,6 +23,7 @@ FakeDesktop::FakeDesktop()
 Desktop FakeDesktop::desktop()
 {
     Desktop d;
+    d.handlers = &handlers;
     d.dialogs = &dialogs;
     d.pause = &pause;
     d.alarmWait = &alarmWait;
@@ -36,7 +34,7 @@ Desktop FakeDesktop::desktop()
     d.codePage = codePage.get();
     d.keyPhrase = KeyPhrase(system.computer);
     d.settingsPath = settingsPath();
-    d.unsavedNotePath = dir.filePath(QStringLiteral("unsaved-settings"));
+    d.unsavedNotePath = filePath(QStringLiteral("unsaved-settings"));
     d.tray = &tray;
     d.activity = &activity;
     d.wallClock = &wallClock;

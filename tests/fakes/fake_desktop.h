@@ -16,6 +16,7 @@
 #include "desktop/desktop_quiet.h"
 #include "platform/dialogs.h"
 #include "platform/event_wait.h"
+#include "platform/handler_state.h"
 #include "platform/pause.h"
 #include "desktop/power_events.h"
 #include "platform/sound_player.h"
@@ -29,6 +30,7 @@
 // (Ok/Yes by default).
 class FakeDialogs final : public Dialogs {
 public:
+    using Dialogs::Dialogs;
     struct Box {
         QString title;
         QString text;
@@ -225,14 +227,21 @@ public:
     bool succeeds = true;
 };
 
-// A complete Desktop of doubles with a settings file in its own temp folder.
+// A complete Desktop of doubles with a settings file in its own temp folder,
+// or in `folder`: the files of an earlier agent, started afresh (the session
+// that ended for that one has not ended for this one).
 struct FakeDesktop {
-    FakeDesktop();
+    explicit FakeDesktop(const QString& folder = {});
     Desktop desktop();
-    QString settingsPath() const { return dir.filePath(QStringLiteral("KorvelPop.ini")); }
+    QString settingsPath() const { return filePath(QStringLiteral("KorvelPop.ini")); }
+    QString filePath(const QString& name) const
+    {
+        return folder_.isEmpty() ? dir.filePath(name) : folder_ + u'/' + name;
+    }
 
     QTemporaryDir dir;
-    FakeDialogs dialogs;
+    HandlerState handlers; // this agent's own: nothing of another test's agent is on its stack
+    FakeDialogs dialogs{handlers};
     RecordingPause pause;
     RecordingEventWait alarmWait;
     RecordingBeeper beeper;
@@ -247,4 +256,7 @@ struct FakeDesktop {
     FakeWallClock wallClock;
     FakeDesktopQuiet desktopQuiet;
     std::unique_ptr<CodePage> codePage = MakeCodePage("UTF-8");
+
+private:
+    QString folder_;
 };

@@ -10,6 +10,7 @@
 
 #include "fakes/fake_note_tray_icon.h"
 #include "notify/sticky_notes.h"
+#include "platform/handler_state.h"
 
 namespace {
 const QColor DesktopBlue(58, 110, 165);
@@ -89,7 +90,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QDir docs(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
-    StickyNotes notes;
+    HandlerState handlers;
+    StickyNotes notes(handlers);
     Fill(notes);
     bool ok = Save(Desktop(notes), docs.filePath(QStringLiteral("notes-folded.png")));
 

@@ -17,6 +17,7 @@
 #include "notify/shadow_label.h"
 #include "notify/sticky_notes.h"
 #include "platform/code_page.h"
+#include "platform/handler_state.h"
 
 namespace {
 // Service day count of a local date and time.
@@ -99,7 +100,8 @@ struct NoteFixture {
     QTemporaryDir dir;
     std::unique_ptr<CodePage> codePage;
     ProfileFile settings;
-    StickyNotes notes;
+    HandlerState handlers;
+    StickyNotes notes{handlers};
     QList<FakeNoteTrayIcon*> icons;
     int mainClicks = 0;
     QList<qint64> marked;

@@ -15,6 +15,7 @@
 
 #include "fakes/fake_note_tray_icon.h"
 #include "notify/sticky_notes.h"
+#include "platform/handler_state.h"
 
 namespace {
 // Xvfb on a free display number, for as long as the test runs.
@@ -119,7 +120,8 @@ void TestNoteWindows::initTestCase()
 
 void TestNoteWindows::ordinaryWindowOffTheTaskbar()
 {
-    StickyNotes notes;
+    HandlerState handlers;
+    StickyNotes notes(handlers);
     TFusenForm& note = notes.create(NoteKind::Msg, Hooks());
     note.ShowMsgList({{1, 38277.375, QStringLiteral("suzuki"), QStringLiteral("s"), QStringLiteral("c")}});
 
@@ -148,7 +150,8 @@ void TestNoteWindows::ordinaryWindowOffTheTaskbar()
 
 void TestNoteWindows::positionGivenToTheWindowManager()
 {
-    StickyNotes notes;
+    HandlerState handlers;
+    StickyNotes notes(handlers);
     notes.create(NoteKind::Mail, Hooks())
         .ShowMailList({{QStringLiteral("1"), 38277.375, QStringLiteral("sato"), QStringLiteral("s")}});
     TFusenForm& appro = notes.create(NoteKind::Appro, Hooks());

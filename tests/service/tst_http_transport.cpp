@@ -23,7 +23,7 @@
 #include "fakes/loopback_tls.h"
 #include "fakes/sanitizers.h"
 #include "platform/code_page.h"
-#include "platform/session_ending.h"
+#include "platform/handler_state.h"
 #include "service/http_transport.h"
 #include "service/service_client.h"
 
@@ -373,7 +373,8 @@ void TestHttpTransport::certificates()
     QVERIFY(front.port() != 0);
     const QString url = QStringLiteral("https://%1:%2/korvel/ws/POPUPSV.asmx").arg(host).arg(front.port());
 
-    auto transport = std::make_unique<HttpTransport>();
+    const HandlerState handlers;
+    auto transport = std::make_unique<HttpTransport>(handlers);
     Lookups lookups;
     // localhost: an address where nothing listens first, as ::1 often is.
     lookups.answer = [&](const QString& name) {
@@ -447,7 +448,8 @@ void TestHttpTransport::throughAProxy()
         + "127.0.0.1:" + QByteArray::number(proxy.port());
     const ProxyEnvironment environment({{"http_proxy", address}, {"https_proxy", address}});
 
-    auto transport = std::make_unique<HttpTransport>();
+    const HandlerState handlers;
+    auto transport = std::make_unique<HttpTransport>(handlers);
     Lookups lookups;
     transport->setLookup(lookups.lookup());
     ServiceClient client(std::move(transport));
@@ -496,7 +498,8 @@ void TestHttpTransport::connectionClosedByTheServer()
             return ScriptedServer::Reply{ScriptedServer::Ok(), ScriptedServer::Then(afterFirst)};
         return ScriptedServer::Reply{secondReply, ScriptedServer::Then::Close};
     });
-    HttpTransport transport;
+    const HandlerState handlers;
+    HttpTransport transport(handlers);
     QCOMPARE(transport.post(server.url(), Action, "<a/>").body, QByteArray("ok"));
     QVERIFY(server.served(1)); // and closed, when so told
     const QString error = ErrorOf([&] { transport.post(server.url(), Action, "<b/>"); });
@@ -530,18 +533,18 @@ void TestHttpTransport::nameLookupIsBounded()
     const ProxyEnvironment direct({});
     FakePortal portal; // what the system would find for localhost: the lookup never gets there
     const QString url = QStringLiteral("http://localhost:%1/korvel/ws/POPUPSV.asmx").arg(portal.port());
-    HttpTransport transport;
+    HandlerState handlers;
+    HttpTransport transport(handlers);
     Lookups lookups;
     lookups.answer = [&](const QString&) -> std::optional<QList<QHostAddress>> {
         if (how == u"session end")
-            RaiseSessionEnding();
+            handlers.raiseSessionEnding();
         if (how == u"none")
             return QList<QHostAddress>{};
         return std::nullopt;
     };
     transport.setLookup(lookups.lookup());
     const QString result = ErrorOf([&] { transport.post(url, Action, "<a/>"); });
-    ClearSessionEnding();
     QCOMPARE(result, error.arg(url));
     QCOMPARE(lookups.names, QStringList{QStringLiteral("localhost")});
     // Within the connect's own time, not longer.
@@ -580,7 +583,8 @@ void TestHttpTransport::credentialsLeaveNoTraceInMemory()
     const SettingCipher cipher(QStringLiteral("key phrase"), *codePage);
     const WinAuthCredentials stored{cipher.encrypt(QStringLiteral("webuser")),
                                     cipher.encrypt(QStringLiteral("s3cr3t-pw"))};
-    ServiceClient client;
+    const HandlerState handlers;
+    ServiceClient client(handlers);
     client.setCipher(cipher);
     client.setEndpoint({server.url(), &stored});
     for (int call = 0; call < 3; ++call)

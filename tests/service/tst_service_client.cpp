@@ -11,7 +11,7 @@
 #include "fakes/fake_portal.h"
 #include "fakes/sanitizers.h"
 #include "platform/code_page.h"
-#include "platform/session_ending.h"
+#include "platform/handler_state.h"
 #include "service/service_client.h"
 #include "service/soap_request.h"
 
@@ -68,7 +68,8 @@ void TestServiceClient::initTestCase()
 void TestServiceClient::goldenRequest()
 {
     FakePortal portal;
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     const TUserInfo user = client.proxy(portal.serviceUrl())
                                ->Login(QStringLiteral("yamada "), FakePortal::PasswordMd5(QStringLiteral("korvel")));
     QCOMPARE(user.UniqID, -1); // the trailing blank is sent as typed, so the portal refuses
@@ -106,7 +107,8 @@ void TestServiceClient::allNineOperations()
     s.approvalRounds = {{TSanction{QStringLiteral("A-1"), 45001.0, QStringLiteral("稟議"), true},
                          TSanction{QStringLiteral("A-2"), 45002.0, QStringLiteral("経費"), false}}};
     FakePortal portal(s);
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     auto proxy = client.proxy(portal.serviceUrl());
 
     const TUserInfo user = proxy->Login(QStringLiteral("yamada"), FakePortal::PasswordMd5(QStringLiteral("korvel")));
@@ -177,7 +179,8 @@ void TestServiceClient::allNineOperations()
 void TestServiceClient::oneConnectionServesEveryCall()
 {
     FakePortal portal;
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     auto proxy = client.proxy(portal.serviceUrl());
     proxy->SetLives(1);
     proxy->MsgBoard(1);
@@ -196,12 +199,13 @@ void TestServiceClient::credentialsOnlyWhenChallenged()
     FakePortal portal(s);
 
     // Nothing registered: the challenge is the answer.
-    ServiceClient bare;
+    HandlerState handlers;
+    ServiceClient bare(handlers);
     QCOMPARE(ErrorOf([&] { bare.proxy(portal.serviceUrl())->SetLives(1); }),
              QStringLiteral("Unauthorized (401) - '%1'").arg(portal.serviceUrl()));
 
     portal.clearCalls();
-    ServiceClient client;
+    ServiceClient client(handlers);
     int beforePost = 0;
     client.HTTPWebNode().setOnBeforePost([&] {
         ++beforePost;
@@ -258,7 +262,8 @@ void TestServiceClient::credentialsAreInClearOnlyDuringARequest()
     const auto codePage = MakeCodePage("UTF-8");
     const SettingCipher cipher(QStringLiteral("key phrase"), *codePage);
     const WinAuthCredentials stored{cipher.encrypt(QStringLiteral("webuser")), cipher.encrypt(registered)};
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     client.setCipher(cipher);
     client.setEndpoint({url, &stored});
     const SoapTransport& transport = client.HTTPWebNode();
@@ -307,7 +312,8 @@ void TestServiceClient::statusErrors()
     PortalHttpResponse answer = PortalHttpResponse::text(status, reason, "text/html", body);
     answer.headers.append(qMakePair(QByteArray("Location"), QByteArray("http://127.0.0.1/elsewhere")));
     portal.setAnswer(QString(), answer);
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     QCOMPARE(ErrorOf([&] { client.proxy(portal.serviceUrl())->MailList(1, false); }),
              error.contains(u"%1") ? error.arg(portal.serviceUrl()) : error);
     QCOMPARE(portal.calls().size(), 1); // a redirect is not followed
@@ -320,7 +326,8 @@ void TestServiceClient::refusedConnection()
     const quint16 port = probe.serverPort();
     probe.close();
     const QString url = QStringLiteral("http://127.0.0.1:%1/korvel/ws/POPUPSV.asmx").arg(port);
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     const QString error = ErrorOf([&] { client.proxy(url)->SetLives(1); });
     const QString tail = QStringLiteral(" - URL:%1 - SOAPAction:http://tempuri.org/popup/POPUPSV/SetLives").arg(url);
     QVERIFY2(error.endsWith(tail) && error.size() > tail.size(), qPrintable(error));
@@ -333,7 +340,8 @@ void TestServiceClient::silentServerTimesOut()
     PortalHttpResponse hang;
     hang.mode = PortalHttpResponse::Mode::Hang;
     portal.setAnswer(QString(), hang);
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     client.HTTPWebNode().setRequestTimeoutMs(300);
     QElapsedTimer clock;
     clock.start();
@@ -365,7 +373,8 @@ void TestServiceClient::hugeAnswerIsRefusedWithBoundedMemory()
     huge.streamBytes = 100LL * 1024 * 1024;
     huge.announceLength = announced;
     portal.setAnswer(QString(), huge);
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     const qint64 before = PeakMiB();
     const QString error = ErrorOf([&] { client.proxy(portal.serviceUrl())->MailList(1, false); });
     QVERIFY2(error.startsWith(QStringLiteral("Response larger than %1 bytes - URL:").arg(MaxResponseBytes)),
@@ -384,7 +393,8 @@ void TestServiceClient::droppedConnection()
     PortalHttpResponse drop;
     drop.mode = PortalHttpResponse::Mode::Drop;
     portal.setAnswer(QStringLiteral("MsgDel"), drop);
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     const QString error = ErrorOf([&] { client.proxy(portal.serviceUrl())->MsgDel(1, 2); });
     const QString tail =
         QStringLiteral(" - URL:%1 - SOAPAction:http://tempuri.org/popup/POPUPSV/MsgDel").arg(portal.serviceUrl());
@@ -397,10 +407,11 @@ void TestServiceClient::sessionEndCutsACallShort()
     PortalHttpResponse hang;
     hang.mode = PortalHttpResponse::Mode::Hang;
     portal.setAnswer(QString(), hang);
-    ServiceClient client; // with the full time-out: only the session's end can cut it short
-    RaiseSessionEnding();
+    HandlerState handlers;
+    ServiceClient client(handlers); // with the full time-out: only the session's end can cut it short
+    handlers.raiseSessionEnding();
     const QString error = ErrorOf([&] { client.proxy(portal.serviceUrl())->MsgBoard(1); });
-    ClearSessionEnding();
+    handlers.resumeWaits(); // the close sequence's away report may wait again
     QCOMPARE(error,
              QStringLiteral("Call aborted: the session is ending - URL:%1 - "
                             "SOAPAction:http://tempuri.org/popup/POPUPSV/MsgBoard")
@@ -417,7 +428,8 @@ void TestServiceClient::requestGoesThroughTheEnvironmentsProxy()
     const QString url = QStringLiteral("http://portal.invalid:8080/korvel/ws/POPUPSV.asmx");
     qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(portal.port()).toLatin1());
     const auto unset = qScopeGuard([] { qunsetenv("http_proxy"); });
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     QCOMPARE(ErrorOf([&] { client.proxy(url)->SetLives(1001); }), QStringLiteral("Not Found (404) - '%1'").arg(url));
     QCOMPARE(portal.calls().size(), 1);
     QCOMPARE(portal.calls()[0].http.target, url.toUtf8());
@@ -445,7 +457,8 @@ void TestServiceClient::brokenAnswers()
     QFETCH(QString, error);
     FakePortal portal;
     portal.setRawAnswer(QStringLiteral("MailList"), 200, "OK", body);
-    ServiceClient client;
+    HandlerState handlers;
+    ServiceClient client(handlers);
     QCOMPARE(ErrorOf([&] { client.proxy(portal.serviceUrl())->MailList(1, false); }), error);
 }
 

@@ -6,6 +6,7 @@
 #include <QSemaphore>
 #include <QTcpServer>
 
+#include "platform/handler_state.h"
 #include "service/tcp_probe.h"
 
 class TestTcpProbe : public QObject {
@@ -51,7 +52,8 @@ void TestTcpProbe::lookupCountsAgainstTheTimeOut()
             return std::nullopt;
         return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
     };
-    QCOMPARE(ProbeTcp(host, server.serverPort(), 10'000, parts), reachable);
+    const HandlerState handlers;
+    QCOMPARE(ProbeTcp(handlers, host, server.serverPort(), 10'000, parts), reachable);
     QCOMPARE(budgetSeen, lookupBudgetMs);
 }
 
@@ -65,7 +67,8 @@ void TestTcpProbe::lateLookupIsLeftBehind()
         finished.release();
         return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
     };
-    QCOMPARE(LookupWithin(QStringLiteral("dead-dns.test"), 0, hanging), std::nullopt);
+    const HandlerState handlers;
+    QCOMPARE(LookupWithin(handlers, QStringLiteral("dead-dns.test"), 0, hanging), std::nullopt);
     QCOMPARE(finished.available(), 0); // given up on while the resolver still hangs
     release.release();
     QVERIFY(finished.tryAcquire(1, 5'000)); // the helper ends on its own
@@ -75,7 +78,7 @@ void TestTcpProbe::lateLookupIsLeftBehind()
         return name == u"portal.test" ? QList<QHostAddress>{QHostAddress(QStringLiteral("192.0.2.7"))}
                                       : QList<QHostAddress>{};
     };
-    QCOMPARE(LookupWithin(QStringLiteral("portal.test"), 10'000, quick),
+    QCOMPARE(LookupWithin(handlers, QStringLiteral("portal.test"), 10'000, quick),
              std::optional<QList<QHostAddress>>(QList<QHostAddress>{QHostAddress(QStringLiteral("192.0.2.7"))}));
 }
 

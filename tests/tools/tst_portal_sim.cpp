@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "fakes/fake_portal.h"
+#include "platform/handler_state.h"
 #include "service/service_client.h"
 
 namespace {
@@ -153,7 +154,8 @@ void TestPortalSim::programAnswersTheClient()
              qPrintable(line));
     const QString serviceUrl = line.mid(12) + QStringLiteral("/ws/POPUPSV.asmx");
 
-    ServiceClient client;
+    const HandlerState handlers;
+    ServiceClient client(handlers);
     auto proxy = client.proxy(serviceUrl);
     const TUserInfo user = proxy->Login(QStringLiteral("yamada"), FakePortal::PasswordMd5(QStringLiteral("korvel")));
     QCOMPARE(user.UniqID, 1001);
