@@ -76,19 +76,44 @@ public:
         if (bytes.isEmpty())
             return {};
         const int length = static_cast<int>(bytes.size());
-        // No MB_ERR_INVALID_CHARS: bytes without a mapping become a
-        // replacement character and the rest still converts.
-        const int size = MultiByteToWideChar(number_, 0, bytes.constData(), length, nullptr, 0);
-        if (size <= 0)
-            return {};
-        QString out(size, Qt::Uninitialized);
-        MultiByteToWideChar(number_, 0, bytes.constData(), length, reinterpret_cast<wchar_t*>(out.data()), size);
-        return out;
+        // Checked: without MB_ERR_INVALID_CHARS a byte without a mapping
+        // becomes the code page's own default character (U+30FB in 932),
+        // which a caller cannot tell from text.
+        const int size = MultiByteToWideChar(number_, MB_ERR_INVALID_CHARS, bytes.constData(), length, nullptr, 0);
+        if (size > 0) {
+            QString out(size, Qt::Uninitialized);
+            MultiByteToWideChar(number_, MB_ERR_INVALID_CHARS, bytes.constData(), length,
+                                reinterpret_cast<wchar_t*>(out.data()), size);
+            return out;
+        }
+        return withReplacements(bytes);
     }
     QByteArray name() const override { return name_; }
 
 private:
     bool isUtf8() const { return number_ == CP_UTF8; }
+
+    // Character by character, as iconv does on Linux: a byte that starts no
+    // character of the code page becomes U+FFFD and the next byte is tried.
+    QString withReplacements(const QByteArray& bytes) const
+    {
+        QString out;
+        out.reserve(bytes.size());
+        for (qsizetype i = 0; i < bytes.size();) {
+            const int length = i + 1 < bytes.size() && IsDBCSLeadByteEx(number_, static_cast<BYTE>(bytes[i])) ? 2 : 1;
+            wchar_t wide[2];
+            const int n = MultiByteToWideChar(number_, MB_ERR_INVALID_CHARS, bytes.constData() + i, length, wide, 2);
+            if (n > 0) {
+                out += QString::fromWCharArray(wide, n);
+                i += length;
+            } else {
+                out += QChar::ReplacementCharacter;
+                ++i;
+            }
+        }
+        return out;
+    }
+
     UINT number_;
     QByteArray name_;
 };
