@@ -75,8 +75,9 @@ nice -n 19 "$qt_cmake" -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  # What the port builds so far; grows as the layers do.
-  targets=(korvel_platform korvel_core tst_password_codec tst_profile_file tst_display_text)
+  # What the port builds so far (tests/CMakeLists.txt): every layer and the
+  # tests that build for Windows; the agent joins once it links.
+  targets=(windows_port)
 fi
 nice -n 19 cmake --build "$build_dir" -j"$jobs" --target "${targets[@]}"
 
