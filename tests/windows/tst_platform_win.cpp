@@ -9,6 +9,7 @@
 #include "platform/regular_file.h"
 #include "platform/single_instance.h"
 #include "platform/system_info.h"
+#include "platform/version_data.h"
 
 using Lock = SingleInstanceLock::Result;
 
@@ -21,6 +22,7 @@ private slots:
     void staleReplacementsAreOnlyOurs();
     void regularFileKinds();
     void namesAreTheSystemsOwn();
+    void versionResourceReadsBack();
 };
 
 void TestPlatformWin::secondGuardOfANameIsRefused()
@@ -118,6 +120,20 @@ void TestPlatformWin::namesAreTheSystemsOwn()
     QCOMPARE(info->userName(), std::optional<QString>(qEnvironmentVariable("USERNAME")));
     QVERIFY(!info->hasNotificationService());
     QVERIFY(MakeSystemInfo([] { return true; })->hasNotificationService());
+}
+
+void TestPlatformWin::versionResourceReadsBack()
+{
+    const VersionData& data = ProgramVersionData();
+    QCOMPARE(data.translations.size(), 1);
+    QCOMPARE(data.translations.first().language, quint16(0x0411));
+    QCOMPARE(data.translations.first().codePage, quint16(932));
+    QCOMPARE(GetVersionValue("FileDescription"), QStringLiteral("Korvelﾎﾟｯﾌﾟｱｯﾌﾟｴｰｼﾞｪﾝﾄ"));
+    QCOMPARE(GetVersionValue("FileVersion"), QStringLiteral("1.4.4.0"));
+    QCOMPARE(GetVersionValue("SpecialBuild"), QStringLiteral("2004/10/17"));
+    QCOMPARE(GetVersionValue("LegalCopyright"), QStringLiteral("(C) 2004-2026 KorvelPop developers"));
+    QCOMPARE(GetVersionValue("Comments"), QString());
+    QCOMPARE(GetVersionValue("NoSuchEntry"), QString());
 }
 
 QTEST_GUILESS_MAIN(TestPlatformWin)
