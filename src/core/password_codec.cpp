@@ -2,13 +2,12 @@
 
 #include <QCryptographicHash>
 
-#include <nettle/des.h>
-
 #include <array>
 #include <cstring>
 
 #include "build_config.h"
 #include "platform/code_page.h"
+#include "platform/des_block.h"
 
 namespace {
 
@@ -25,28 +24,23 @@ enum class Direction { Encrypt, Decrypt };
 QByteArray cfb8(const QByteArray& input, const QByteArray& keyPhraseBytes, Direction direction)
 {
     QByteArray digest = QCryptographicHash::hash(keyPhraseBytes, QCryptographicHash::Md5);
-    des_ctx ctx;
-    // The return value only flags the few weak DES keys; the schedule is set
-    // up all the same, and the stored form must not depend on it.
-    des_set_key(&ctx, reinterpret_cast<const uint8_t*>(digest.constData()));
+    const DesBlockCipher des(reinterpret_cast<const uint8_t*>(digest.constData()));
+    wipe(digest.data(), static_cast<size_t>(digest.size()));
 
-    std::array<uint8_t, DES_BLOCK_SIZE> reg{};
-    des_encrypt(&ctx, DES_BLOCK_SIZE, reg.data(), reg.data()); // start vector: DES(0)
-    std::array<uint8_t, DES_BLOCK_SIZE> t{};
+    DesBlockCipher::Block reg = des.encrypt({}); // start vector: DES(0)
+    DesBlockCipher::Block t{};
 
     QByteArray output(input.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < input.size(); ++i) {
-        des_encrypt(&ctx, DES_BLOCK_SIZE, t.data(), reg.data());
+        t = des.encrypt(reg);
         const auto in = static_cast<uint8_t>(input.at(i));
         const auto out = static_cast<uint8_t>(in ^ t[0]);
         output[i] = static_cast<char>(out);
-        std::memmove(reg.data(), reg.data() + 1, DES_BLOCK_SIZE - 1);
-        reg[DES_BLOCK_SIZE - 1] = direction == Direction::Encrypt ? out : in;
+        std::memmove(reg.data(), reg.data() + 1, reg.size() - 1);
+        reg[reg.size() - 1] = direction == Direction::Encrypt ? out : in;
     }
-    wipe(&ctx, sizeof ctx);
     wipe(reg.data(), reg.size());
     wipe(t.data(), t.size());
-    wipe(digest.data(), static_cast<size_t>(digest.size()));
     return output;
 }
 

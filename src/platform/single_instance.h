@@ -5,7 +5,8 @@
 // a successful tryAcquire until the object is destroyed (or the process ends,
 // whichever comes first). Two guards are taken at start: one per user, and one
 // per settings file, so that agents started with different runtime folders
-// still never share a settings file.
+// still never share a settings file. On Windows the guard is a named mutex and
+// the "lock file path" its name (single_instance_win.cpp).
 class SingleInstanceLock {
 public:
     enum class Result {

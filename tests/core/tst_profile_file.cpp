@@ -2,14 +2,19 @@
 // files, and writes that keep everything they do not change.
 #include <QtTest>
 
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <random>
+#ifndef _WIN32
+// The file modes, the full disk and the killed save are POSIX's; on Windows
+// those tests are skipped (the file's protection there is its folder's access
+// list, see the Windows notes).
+#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "core/korvel_error.h"
 #include "core/profile_file.h"
@@ -31,6 +36,7 @@ void writeAll(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
+#ifndef _WIN32
 mode_t modeOf(const QString& path)
 {
     struct stat st {};
@@ -69,6 +75,7 @@ int writeWithFileSizeLimit(const QString& path, rlim_t sizeLimit, const std::fun
         return -1;
     return WEXITSTATUS(status);
 }
+#endif
 
 } // namespace
 
@@ -223,11 +230,18 @@ void TestProfileFile::firstWriteCreatesAnOwnerOnlyFile()
              QStringLiteral("http://"));
     QVERIFY(!QFile::exists(path()));
     ini.writeBool(QStringLiteral("SETTING"), QStringLiteral("AUTOLOGIN"), true);
-    QCOMPARE(readAll(path()), QByteArray("[SETTING]\nAUTOLOGIN=1\n"));
+#ifdef _WIN32
+    const QByteArray eol = "\r\n"; // a new file has the system's line ends
+#else
+    const QByteArray eol = "\n";
+#endif
+    QCOMPARE(readAll(path()), "[SETTING]" + eol + "AUTOLOGIN=1" + eol);
+#ifndef _WIN32
     const auto perms = QFile::permissions(path());
     QVERIFY(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(!(perms
               & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)));
+#endif
 }
 
 void TestProfileFile::eraseSection()
@@ -273,6 +287,9 @@ void TestProfileFile::fullDiskKeepsTheOldFile_data()
 
 void TestProfileFile::fullDiskKeepsTheOldFile()
 {
+#ifdef _WIN32
+    QSKIP("a file size limit is POSIX's (setrlimit)");
+#else
     QFETCH(int, destinationLength);
     QFETCH(qulonglong, sizeLimit);
     QFETCH(bool, erase);
@@ -288,6 +305,7 @@ void TestProfileFile::fullDiskKeepsTheOldFile()
     QCOMPARE(outcome, int(Refused));
     QCOMPARE(readAll(path()), original);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("KorvelPop.ini")});
+#endif
 }
 
 void TestProfileFile::everySaveLeavesTheFileOwnerOnly_data()
@@ -303,6 +321,9 @@ void TestProfileFile::everySaveLeavesTheFileOwnerOnly_data()
 
 void TestProfileFile::everySaveLeavesTheFileOwnerOnly()
 {
+#ifdef _WIN32
+    QSKIP("file modes are POSIX's");
+#else
     QFETCH(int, oldMode);
     QFETCH(int, umask);
     if (oldMode != 0) {
@@ -319,6 +340,7 @@ void TestProfileFile::everySaveLeavesTheFileOwnerOnly()
     QCOMPARE(afterWrite, mode_t(0600));
     QCOMPARE(afterErase, mode_t(0600));
     QCOMPARE(ini.readString(QStringLiteral("SETTING"), QStringLiteral("PWD"), QString()), QStringLiteral("c2VjcmV0"));
+#endif
 }
 
 void TestProfileFile::valueCannotAddKeys()
@@ -444,9 +466,11 @@ void TestProfileFile::textTheFileCannotHold_data()
     QTest::newRow("bytes that read as utf-8")
         << "[SETTING]\nUSR=" + sjis(QStringLiteral("ｱ")) + "\n" << QStringLiteral("ﾂ｡")
         << QByteArray("[SETTING]\nUSR=ﾂ｡\n") << QStringLiteral("ﾂ｡");
+    // A lead byte before a byte that cannot follow it: no character in either
+    // system's table of the code page (a lone 0x80 is U+0080 in Windows' own).
     QTest::newRow("file that does not convert")
-        << "[SETTING]\r\nUSR=" + sjis(QStringLiteral("山田")) + "\r\nX=\x80" + rest << QStringLiteral("𠮷田")
-        << "[SETTING]\r\nUSR=" + sjis(QStringLiteral("𠮷田")) + "\r\nX=\x80" + rest
+        << "[SETTING]\r\nUSR=" + sjis(QStringLiteral("山田")) + "\r\nX=\x81\x7f" + rest << QStringLiteral("𠮷田")
+        << "[SETTING]\r\nUSR=" + sjis(QStringLiteral("𠮷田")) + "\r\nX=\x81\x7f" + rest
         << cp932_->toUnicode(sjis(QStringLiteral("𠮷田")));
 }
 
@@ -474,8 +498,6 @@ void TestProfileFile::batchIsOneReplace()
 {
     writeAll(path(), "; kept comment\n[SETTING]\nURL=http://old/\nUSR=u\n[OTHER]\nX=1\n");
     ProfileFile ini(path(), *utf8_);
-    struct stat before {};
-    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
     ini.edit([](Profile& batch) {
         batch.writeString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("http://new/"));
         batch.writeInteger(QStringLiteral("AUTOCHK"), QStringLiteral("INTERVAL"), 5);
@@ -488,7 +510,9 @@ void TestProfileFile::batchIsOneReplace()
     QCOMPARE(readAll(path()),
              QByteArray("; kept comment\n[SETTING]\nURL=http://new/\nUSR=u\nAUTOLOGIN=1\n"
                         "[AUTOCHK]\nINTERVAL=5\n"));
+#ifndef _WIN32
     QCOMPARE(modeOf(path()), mode_t(0600));
+#endif
     // A batch that throws half-way writes nothing at all.
     const QByteArray whole = readAll(path());
     QVERIFY_THROWS_EXCEPTION(KorvelError, ini.edit([](Profile& batch) {
@@ -531,6 +555,11 @@ void TestProfileFile::fileThatCannotBeReadIsNeverReplaced_data()
 void TestProfileFile::fileThatCannotBeReadIsNeverReplaced()
 {
     QFETCH(QString, kind);
+#ifdef _WIN32
+    if (kind != "folder")
+        QSKIP("FIFOs, dangling links and unreadable modes are POSIX's");
+    QVERIFY(QDir().mkdir(path()));
+#else
     const QByteArray name = QFile::encodeName(path());
     if (kind == "fifo") {
         QCOMPARE(::mkfifo(name.constData(), 0600), 0);
@@ -546,6 +575,7 @@ void TestProfileFile::fileThatCannotBeReadIsNeverReplaced()
     }
     struct stat before {};
     QCOMPARE(::lstat(name.constData(), &before), 0);
+#endif
 
     ProfileFile ini(path(), *utf8_);
     QCOMPARE(ini.state(), ProfileFile::State::Unusable);
@@ -559,10 +589,14 @@ void TestProfileFile::fileThatCannotBeReadIsNeverReplaced()
     }
     QVERIFY_THROWS_EXCEPTION(
         KorvelError, ini.writeString(QStringLiteral("SETTING"), QStringLiteral("URL"), QStringLiteral("http://new/")));
+#ifdef _WIN32
+    QVERIFY(QFileInfo(path()).isDir());
+#else
     struct stat after {};
     QCOMPARE(::lstat(name.constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mode, before.st_mode);
+#endif
 
     // Missing is not the same: an empty file, created by the first write.
     ProfileFile missing(dir_->filePath(QStringLiteral("other.ini")), *utf8_);
@@ -574,6 +608,9 @@ void TestProfileFile::fileThatCannotBeReadIsNeverReplaced()
 // never a mix; what it left beside the file goes at the next start.
 void TestProfileFile::killDuringSaveLeavesOldOrNew()
 {
+#ifdef _WIN32
+    QSKIP("the killed save runs in a forked child");
+#else
     const QByteArray oldFile = "[SETTING]\nURL=http://old.example/\nUSR=old\nPWD=oldpwd\n[SOUND]\nNO=1\n";
     const QByteArray newFile = "[SETTING]\nURL=http://new.example/\nUSR=new\nPWD=newpwd\n[SOUND]\nNO=2\n";
     std::mt19937 random(20261215);
@@ -626,6 +663,7 @@ void TestProfileFile::killDuringSaveLeavesOldOrNew()
     }
     QCOMPARE(mixed, 0);
     qInfo("%d of %d rounds ended with the new file; %d left a temporary file", sawNew, Rounds, leftOvers);
+#endif
 }
 
 // Files a user keeps beside the settings file, named like it, are theirs:
