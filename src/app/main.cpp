@@ -1,6 +1,5 @@
 // Process entry: one agent per logged-on user, hidden main window, event loop.
 #include <QApplication>
-#include <QDBusConnection>
 #include <QStandardPaths>
 #include <vector>
 
@@ -56,7 +55,7 @@ int main(int argc, char* argv[])
     sessionEnd.start();
 
     QtDialogs dialogs(handlers);
-    const std::unique_ptr<SystemInfo> system = MakeSystemInfo([] { return NotificationServiceOn(QDBusConnection::sessionBus()); });
+    const std::unique_ptr<SystemInfo> system = MakeSystemInfo([] { return NotificationServiceOn(); });
     const QString keyPhrase = KeyPhrase(system->computerName());
 
     // One agent per user, and never two on one settings file, whatever their
@@ -95,10 +94,10 @@ int main(int argc, char* argv[])
     desktop.settingsPath = settingsPath;
     desktop.unsavedNotePath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
         + QStringLiteral("/KorvelPop/unsaved-settings");
-    // Idle detection asks the session; suspend and battery come from the system bus.
-    const std::unique_ptr<UserActivity> activity = MakeUserActivity(QDBusConnection::sessionBus());
+    // Idle detection asks the session; suspend and battery come from the system.
+    const std::unique_ptr<UserActivity> activity = MakeUserActivity();
     desktop.activity = activity.get();
-    const std::unique_ptr<PowerEvents> power = MakePowerEvents(QDBusConnection::systemBus());
+    const std::unique_ptr<PowerEvents> power = MakePowerEvents();
     desktop.power = power.get();
     // The tray, the notifications and the screen; outlives the main window,
     // whose tray icons are built on it.

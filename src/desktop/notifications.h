@@ -5,7 +5,6 @@
 
 #include "desktop/balloon_icon.h"
 
-class QDBusConnection;
 class SteadyClock;
 
 // The desktop's notification service: where the tray's own balloons go on Linux.
@@ -45,9 +44,8 @@ signals:
     void noticeFailed();
 };
 
-// Whether a notification service answers on the bus right now: running, or
-// waiting to be started by the bus on first use.
-bool NotificationServiceOn(const QDBusConnection& bus);
+// Whether the session's notification service answers right now.
+bool NotificationServiceOn();
 
 // How long the service may take to answer before the caller is told to show
 // the balloon another way.
@@ -65,7 +63,3 @@ struct NotificationTiming {
     int answerDeadlineMs = NotificationAnswerDeadlineMs;
     int answerWaitMs = NotificationAnswerWaitMs;
 };
-
-// Speaks org.freedesktop.Notifications on the given bus.
-std::unique_ptr<NotificationSender> MakeDBusNotificationSender(const QDBusConnection& bus, const QString& appName,
-                                                               NotificationTiming timing = {});

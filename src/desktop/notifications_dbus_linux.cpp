@@ -1,4 +1,4 @@
-#include "desktop/notifications.h"
+#include "desktop/notifications_dbus_linux.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -390,6 +390,11 @@ bool NotificationServiceOn(const QDBusConnection& bus)
     // Most notification daemons are started by the bus on first use.
     const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
     return activatable.isValid() && activatable.value().contains(Service);
+}
+
+bool NotificationServiceOn()
+{
+    return NotificationServiceOn(QDBusConnection::sessionBus());
 }
 
 std::unique_ptr<NotificationSender> MakeDBusNotificationSender(const QDBusConnection& bus, const QString& appName,

@@ -4,8 +4,6 @@
 
 #include "desktop/power_notice.h"
 
-class QDBusConnection;
-
 // The power notices of the operating system.
 class PowerEvents : public QObject {
     Q_OBJECT
@@ -19,9 +17,6 @@ signals:
     void notice(PowerNotice notice);
 };
 
-// logind's PrepareForSleep (suspend, resume), with a delay inhibitor held
-// between sleeps so a suspend waits for the listeners; UPower's display device
-// reaching the warning level Low or Critical (battery low). Both on the given
-// bus (the system bus in the program). Without the bus or the services the
-// notices simply never come.
-std::unique_ptr<PowerEvents> MakePowerEvents(const QDBusConnection& bus);
+// The system's own power notices (suspend, resume, battery low). Where the
+// system tells nothing, the notices simply never come.
+std::unique_ptr<PowerEvents> MakePowerEvents();

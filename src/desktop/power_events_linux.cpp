@@ -1,4 +1,4 @@
-#include "desktop/power_events.h"
+#include "desktop/power_events_linux.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -110,6 +110,11 @@ private:
 std::unique_ptr<PowerEvents> MakePowerEvents(const QDBusConnection& bus)
 {
     return std::make_unique<LinuxPowerEvents>(bus);
+}
+
+std::unique_ptr<PowerEvents> MakePowerEvents()
+{
+    return MakePowerEvents(QDBusConnection::systemBus());
 }
 
 #include "power_events_linux.moc"

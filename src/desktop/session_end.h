@@ -4,9 +4,11 @@
 
 class HandlerState;
 
-// Turns every way the user's session can end under us (SIGTERM, SIGHUP, SIGINT,
-// the session manager telling us to die, logind announcing a shutdown) into
-// one signal on the user-interface thread.
+// Turns every way the user's session can end under us into one signal on the
+// user-interface thread. Linux: SIGTERM, SIGHUP, SIGINT, the session manager
+// telling us to die, logind announcing a shutdown. Windows: the end of the
+// session (WM_ENDSESSION), the console's close, logoff, shutdown and break
+// events, a quit of the application.
 //
 // The session manager's request to commit data is not an ending: desktops send
 // it for checkpoints too, without logging out. It is answered at once.
@@ -32,12 +34,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void onSignalPipe();
-    void onPrepareForShutdown(bool starting);
+    // A notice from outside the event loop (a signal, a console event) has come.
+    void onOutsideNotice();
+    // The system announces a shutdown (starting) or calls it off.
+    void onShutdownNotice(bool starting);
 
 private:
     HandlerState& handlers_;
-    class QSocketNotifier* notifier_ = nullptr;
+    // What brings the system's own notices in (a socket notifier, a native
+    // event filter); a child of the watcher.
+    QObject* source_ = nullptr;
     bool pending_ = false;
     void announce();
 };

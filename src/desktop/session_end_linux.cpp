@@ -62,8 +62,9 @@ void SessionEndWatcher::start()
         ::sigaction(SIGINT, &action, nullptr);
     }
     if (signalPipe[0] >= 0) {
-        notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, &SessionEndWatcher::onSignalPipe);
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &SessionEndWatcher::onOutsideNotice);
+        source_ = notifier;
     }
 
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -77,17 +78,17 @@ void SessionEndWatcher::start()
     QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
                                          QStringLiteral("/org/freedesktop/login1"),
                                          QStringLiteral("org.freedesktop.login1.Manager"),
-                                         QStringLiteral("PrepareForShutdown"), this, SLOT(onPrepareForShutdown(bool)));
+                                         QStringLiteral("PrepareForShutdown"), this, SLOT(onShutdownNotice(bool)));
 }
 
-void SessionEndWatcher::onSignalPipe()
+void SessionEndWatcher::onOutsideNotice()
 {
     char buffer[16];
     [[maybe_unused]] ssize_t n = ::read(signalPipe[0], buffer, sizeof buffer);
     announce();
 }
 
-void SessionEndWatcher::onPrepareForShutdown(bool starting)
+void SessionEndWatcher::onShutdownNotice(bool starting)
 {
     if (starting)
         announce();

@@ -1,6 +1,6 @@
 #include "desktop/tray_platform.h"
 
-#include "desktop/notifications.h"
+#include "desktop/notifications_dbus_linux.h"
 #include "desktop/tray_host.h"
 #include "desktop/tray_timer.h"
 

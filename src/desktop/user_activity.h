@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-class QDBusConnection;
 class SteadyClock;
 
 // What the desktop tells about the user's own input: where the pointer is, and
@@ -71,16 +70,7 @@ std::unique_ptr<IdleTimeSource> MakeWaylandIdleTimeSource();
 // The same with the clock that stamps the compositor's notices and how long
 // without input a notice waits for.
 std::unique_ptr<IdleTimeSource> MakeWaylandIdleTimeSource(const SteadyClock& clock, int noticeAfterMs);
-// GNOME's idle monitor (org.gnome.Mutter.IdleMonitor); also answers under Wayland.
-std::unique_ptr<IdleTimeSource> MakeMutterIdleTimeSource(const QDBusConnection& sessionBus);
-// KDE's screen locker at its own path /ScreenSaver, which counts in milliseconds.
-std::unique_ptr<IdleTimeSource> MakeKdeScreenSaverIdleTimeSource(const QDBusConnection& sessionBus);
-// org.freedesktop.ScreenSaver's session idle time, in seconds.
-std::unique_ptr<IdleTimeSource> MakeScreenSaverIdleTimeSource(const QDBusConnection& sessionBus);
-
 // The pointer where the session hands it out, the idle time from the first of
 // the session's sources that answers; asked again on every call, so a service
-// that comes later is used when it comes. The first form reads the kind of
-// session from the environment.
-std::unique_ptr<UserActivity> MakeUserActivity(const QDBusConnection& sessionBus);
-std::unique_ptr<UserActivity> MakeUserActivity(const QDBusConnection& sessionBus, SessionKind kind);
+// that comes later is used when it comes.
+std::unique_ptr<UserActivity> MakeUserActivity();

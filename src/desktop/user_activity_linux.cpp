@@ -1,4 +1,4 @@
-#include "desktop/user_activity.h"
+#include "desktop/user_activity_linux.h"
 
 #include <QCursor>
 #include <QDBusConnection>
@@ -117,4 +117,9 @@ std::unique_ptr<UserActivity> MakeUserActivity(const QDBusConnection& sessionBus
 {
     return MakeUserActivity(
         sessionBus, SessionKindFrom(qEnvironmentVariable("XDG_SESSION_TYPE"), qEnvironmentVariable("WAYLAND_DISPLAY")));
+}
+
+std::unique_ptr<UserActivity> MakeUserActivity()
+{
+    return MakeUserActivity(QDBusConnection::sessionBus());
 }

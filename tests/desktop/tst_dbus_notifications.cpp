@@ -12,7 +12,7 @@
 
 #include "fakes/fake_desktop.h"
 #include "fakes/private_bus.h"
-#include "desktop/notifications.h"
+#include "desktop/notifications_dbus_linux.h"
 
 #include <csignal>
 

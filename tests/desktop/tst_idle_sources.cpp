@@ -13,7 +13,7 @@
 #include <QThread>
 
 #include "fakes/private_bus.h"
-#include "desktop/user_activity.h"
+#include "desktop/user_activity_linux.h"
 
 Q_DECLARE_METATYPE(SessionKind)
 

@@ -16,7 +16,7 @@
 #include "../app/presence_agent.h"
 #include "fakes/main_form_probe.h"
 #include "fakes/private_bus.h"
-#include "desktop/power_events.h"
+#include "desktop/power_events_linux.h"
 
 #include <csignal>
 #include <fcntl.h>
