@@ -2,6 +2,29 @@
 
 #include <utility>
 
+// What does not depend on the system: closing and handing the descriptor on.
+RegularFile::~RegularFile()
+{
+    close();
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept :
+    fd_(std::exchange(other.fd_, -1)),
+    access_(std::exchange(other.access_, FileAccess::Missing)),
+    size_(std::exchange(other.size_, 0))
+{}
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        access_ = std::exchange(other.access_, FileAccess::Missing);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
 FileContents ReadRegularFile(const QString& path, qint64 maxBytes)
 {
     FileContents contents;

@@ -51,28 +51,6 @@ RegularFile::RegularFile(const QString& path)
     access_ = FileAccess::Opened;
 }
 
-RegularFile::~RegularFile()
-{
-    close();
-}
-
-RegularFile::RegularFile(RegularFile&& other) noexcept :
-    fd_(std::exchange(other.fd_, -1)),
-    access_(std::exchange(other.access_, FileAccess::Missing)),
-    size_(std::exchange(other.size_, 0))
-{}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-        access_ = std::exchange(other.access_, FileAccess::Missing);
-        size_ = std::exchange(other.size_, 0);
-    }
-    return *this;
-}
-
 qint64 RegularFile::read(char* data, qint64 maxBytes)
 {
     if (fd_ < 0)
